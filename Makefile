@@ -1,0 +1,55 @@
+# The README's commands. Each step is incremental: a second run rebuilds only what changed.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+BENCH_DIR := build/bench
+ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
+
+VST3_DIR := $(HOME)/.vst3
+LV2_DIR := $(HOME)/.lv2
+BIN_DIR := $(HOME)/.local/bin
+
+# Without a display, the tests meet a real X server all the same.
+ifeq ($(strip $(DISPLAY)),)
+    UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24"
+endif
+
+.PHONY: all deps release install test test-tsan bench run clean
+
+all: release
+
+deps:
+	@./scripts/deps.sh
+
+release: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target Vigila_VST3 Vigila_LV2 Vigila_Standalone
+
+install: release
+	mkdir -p $(VST3_DIR) $(LV2_DIR) $(BIN_DIR)
+	rm -rf $(VST3_DIR)/VIGILA.vst3 $(LV2_DIR)/VIGILA.lv2
+	cp -R $(ARTEFACTS)/VST3/VIGILA.vst3 $(VST3_DIR)/
+	cp -R $(ARTEFACTS)/LV2/VIGILA.lv2 $(LV2_DIR)/
+	install -m 755 $(ARTEFACTS)/Standalone/VIGILA $(BIN_DIR)/vigila
+	@echo
+	@echo "VIGILA is installed:"
+	@echo "    VST3        $(VST3_DIR)/VIGILA.vst3"
+	@echo "    LV2         $(LV2_DIR)/VIGILA.lv2"
+	@echo "    Standalone  $(BIN_DIR)/vigila"
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON
+	cmake --build $(TEST_DIR) --parallel $(JOBS)
+	cd $(TEST_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vigila_bench
+	$(BENCH_DIR)/bench/vigila_bench
+
+run: release
+	$(ARTEFACTS)/Standalone/VIGILA
+
+clean:
+	rm -rf build

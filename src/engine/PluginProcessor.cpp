@@ -1,0 +1,241 @@
+#include "engine/PluginProcessor.h"
+
+#include "settings/UserSettings.h"
+
+namespace
+{
+    constexpr int parameterVersion = 1;
+
+    juce::ParameterID idOf (const char* id)
+    {
+        return { id, parameterVersion };
+    }
+
+    template <typename ParameterType>
+    ParameterType* typedParameter (juce::AudioProcessorValueTreeState& parameters, const char* id)
+    {
+        auto* parameter = dynamic_cast<ParameterType*> (parameters.getParameter (id));
+        jassert (parameter != nullptr);
+        return parameter;
+    }
+} // namespace
+
+VigilaAudioProcessor::VigilaAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "VIGILA", createParameterLayout())
+{
+    modeParam = typedParameter<juce::AudioParameterChoice> (parameters, "mode");
+    dimParam = typedParameter<juce::AudioParameterBool> (parameters, "dim");
+    muteParam = typedParameter<juce::AudioParameterBool> (parameters, "mute");
+    volumeParam = typedParameter<juce::AudioParameterFloat> (parameters, "volume");
+    headphonesParam = typedParameter<juce::AudioParameterBool> (parameters, "headphones");
+}
+
+VigilaAudioProcessor::~VigilaAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VigilaAudioProcessor::createParameterLayout()
+{
+    // The host keeps these names for the life of the instance: a later language change
+    // renames the editor's texts only.
+    auto& settings = UserSettings::shared();
+    const auto english = settings.isEnglish();
+
+    juce::StringArray modeLabels;
+
+    for (int index = 0; index < monitorModeCount; ++index)
+        modeLabels.add (juce::String::fromUTF8 (modeLabel (index, english)));
+
+    const auto name = [english] (const char* spanish, const char* inEnglish)
+    { return juce::String::fromUTF8 (english ? inEnglish : spanish); };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (
+        std::make_unique<juce::AudioParameterChoice> (idOf ("mode"), name ("Modo", "Mode"), modeLabels, 0));
+    layout.add (std::make_unique<juce::AudioParameterBool> (idOf ("dim"), "DIM", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (idOf ("mute"), "MUTE", false));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idOf ("volume"),
+        name ("Volumen", "Volume"),
+        juce::NormalisableRange<float> (-60.0f, 12.0f, 0.1f, 1.0f),
+        0.0f,
+        juce::AudioParameterFloatAttributes().withLabel ("dB")));
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        idOf ("headphones"),
+        name ("Corrección de auriculares", "Headphone correction"),
+        false));
+    return layout;
+}
+
+void VigilaAudioProcessor::resetToNeutral()
+{
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            ranged->beginChangeGesture();
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+            ranged->endChangeGesture();
+        }
+    }
+}
+
+const juce::String VigilaAudioProcessor::getName() const
+{
+    return "VIGILA";
+}
+
+void VigilaAudioProcessor::prepareToPlay (double, int)
+{
+}
+
+void VigilaAudioProcessor::releaseResources()
+{
+}
+
+bool VigilaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (input != output)
+        return false;
+
+    return input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono();
+}
+
+void VigilaAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+}
+
+double VigilaAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool VigilaAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool VigilaAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* VigilaAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VigilaAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int VigilaAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int VigilaAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void VigilaAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String VigilaAudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void VigilaAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void VigilaAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    const auto xml = parameters.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    const auto width = lastEditorWidth.load();
+    const auto height = lastEditorHeight.load();
+
+    if (width > 0 && height > 0)
+    {
+        xml->setAttribute ("uiW", width);
+        xml->setAttribute ("uiH", height);
+    }
+
+    copyXmlToBinary (*xml, destination);
+}
+
+void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    if (xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH"))
+    {
+        const auto width = xml->getIntAttribute ("uiW");
+        const auto height = xml->getIntAttribute ("uiH");
+        const auto isPlausible = [] (int size) { return size >= 1 && size <= 20000; };
+
+        if (isPlausible (width) && isPlausible (height))
+        {
+            lastEditorWidth = width;
+            lastEditorHeight = height;
+        }
+    }
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::VST3ClientExtensions* VigilaAudioProcessor::getVST3ClientExtensions()
+{
+    if (embed == nullptr)
+        embed = std::make_unique<VigilaEmbed> (*this);
+
+    return embed.get();
+}
+
+#if VIGILA_VST3_EXTENSIONS_BY_CAST
+int32_t VigilaAudioProcessor::queryIEditController (const Steinberg::TUID interfaceId, void** object)
+{
+    return getVST3ClientExtensions()->queryIEditController (interfaceId, object);
+}
+
+int32_t VigilaAudioProcessor::queryIAudioProcessor (const Steinberg::TUID interfaceId, void** object)
+{
+    return getVST3ClientExtensions()->queryIAudioProcessor (interfaceId, object);
+}
+
+void VigilaAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    getVST3ClientExtensions()->setIComponentHandler (handler);
+}
+
+void VigilaAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
+{
+    getVST3ClientExtensions()->setIHostApplication (host);
+}
+
+bool VigilaAudioProcessor::getPluginHasMainInput() const
+{
+    return embed == nullptr || embed->getPluginHasMainInput();
+}
+#endif
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VigilaAudioProcessor();
+}

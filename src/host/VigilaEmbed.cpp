@@ -1,0 +1,5 @@
+#include "host/VigilaEmbed.h"
+
+VigilaEmbed::VigilaEmbed (VigilaAudioProcessor&)
+{
+}

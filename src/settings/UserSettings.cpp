@@ -1,0 +1,166 @@
+#include "settings/UserSettings.h"
+
+#include <cstdlib>
+
+#if JUCE_WINDOWS
+    #include <windows.h>
+#endif
+
+namespace
+{
+    constinit UserSettings processSettings;
+
+    const char* const languageKey = "lang";
+    const char* const tipsKey = "tips";
+    const char* const themeKey = "temaPropio";
+
+#if ! JUCE_WINDOWS && ! JUCE_MAC
+    // The language part of a POSIX locale name such as "es_AR.UTF-8@euro".
+    juce::String languageOfLocaleName (const juce::String& localeName)
+    {
+        const auto language = localeName.initialSectionNotContaining ("_.@");
+        return language == "C" || language == "POSIX" ? juce::String() : language;
+    }
+#endif
+} // namespace
+
+UserSettings& UserSettings::shared() noexcept
+{
+    return processSettings;
+}
+
+juce::PropertiesFile::Options UserSettings::fileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = ".settings";
+    options.folderName = "Ferrolira";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = -1;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File UserSettings::settingsFile()
+{
+    const auto options = fileOptions();
+
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE would put the folder straight into the home folder; Linux users expect it in
+    // their configuration folder.
+    const juce::String configHome (std::getenv ("XDG_CONFIG_HOME"));
+    const auto configFolder =
+        juce::File::isAbsolutePath (configHome)
+            ? juce::File (configHome)
+            : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+
+    return configFolder.getChildFile (options.folderName)
+        .getChildFile (options.applicationName + options.filenameSuffix);
+#else
+    return options.getDefaultFile();
+#endif
+}
+
+std::unique_ptr<juce::PropertiesFile> UserSettings::openFile() const
+{
+    return std::make_unique<juce::PropertiesFile> (settingsFile(), fileOptions());
+}
+
+juce::String UserSettings::localeLanguage()
+{
+#if JUCE_WINDOWS
+    wchar_t buffer[255] = {};
+
+    if (GetLocaleInfoW (LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, buffer, 255) > 0 && buffer[0] != 0)
+        return juce::String (buffer);
+
+    return "en";
+#elif JUCE_MAC
+    const auto language = juce::SystemStats::getUserLanguage();
+    return language.isNotEmpty() ? language : juce::String ("en");
+#else
+    // The first of these that is set and not empty decides, as it does for the C library.
+    for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+    {
+        const juce::String localeName (std::getenv (variable));
+
+        if (localeName.isNotEmpty())
+        {
+            const auto language = languageOfLocaleName (localeName);
+            return language.isNotEmpty() ? language : juce::String ("en");
+        }
+    }
+
+    return "en";
+#endif
+}
+
+bool UserSettings::isEnglish()
+{
+    if (const auto cached = languageCache.load(); cached >= 0)
+        return cached == 1;
+
+    const auto file = openFile();
+    const auto spanishByDefault = localeLanguage().startsWithIgnoreCase ("es");
+    const auto language = file->getIntValue (languageKey, spanishByDefault ? 0 : 1);
+    languageCache.exchange (language);
+    return language == 1;
+}
+
+bool UserSettings::tipsEnabled()
+{
+    if (const auto cached = tipsCache.load(); cached >= 0)
+        return cached == 1;
+
+    const auto file = openFile();
+    const auto tips = file->getIntValue (tipsKey, 1) != 0 ? 1 : 0;
+    tipsCache.exchange (tips);
+    return tips == 1;
+}
+
+void UserSettings::setEnglish (bool english)
+{
+    storeFlag (languageCache, languageKey, english);
+}
+
+void UserSettings::setTipsEnabled (bool on)
+{
+    storeFlag (tipsCache, tipsKey, on);
+}
+
+void UserSettings::storeFlag (std::atomic<int>& cache, const char* key, bool value)
+{
+    // The cache first, so that every window in the process sees the change at once, even
+    // when the file cannot be written.
+    cache.exchange (value ? 1 : 0);
+    storeValue (key, value);
+}
+
+void UserSettings::storeValue (const char* key, const juce::var& value) const
+{
+    const auto file = openFile();
+    file->setValue (key, value);
+
+    const juce::ScopedLock fileLock (file->getLock());
+    file->saveIfNeeded();
+}
+
+juce::String UserSettings::pick (const char* spanish, const char* english)
+{
+    const auto* text = isEnglish() ? english : spanish;
+    return text != nullptr ? juce::String::fromUTF8 (text) : juce::String();
+}
+
+juce::String UserSettings::storedThemeFileName() const
+{
+    return openFile()->getValue (themeKey, {});
+}
+
+void UserSettings::storeThemeFileName (const juce::String& fileName)
+{
+    storeValue (themeKey, fileName);
+}

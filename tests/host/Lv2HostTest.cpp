@@ -1,0 +1,81 @@
+#include "support/Lv2Host.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+namespace
+{
+    constexpr const char* pluginUri = "urn:ferrolira:vigila";
+
+    // The built bundle copied where a user's LV2 plug-ins live, so that the test also proves
+    // the bundle does not depend on the folder it was built in.
+    class InstalledBundle : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            lv2Folder = home.home() / ".lv2";
+            std::filesystem::create_directories (lv2Folder);
+            std::filesystem::copy (VIGILA_LV2_BUNDLE,
+                                   lv2Folder / "VIGILA.lv2",
+                                   std::filesystem::copy_options::recursive);
+        }
+
+        static std::vector<std::vector<float>> noise (size_t channels, size_t samples)
+        {
+            std::mt19937 generator (7);
+            std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+            std::vector<std::vector<float>> audio (channels, std::vector<float> (samples));
+
+            for (auto& channel : audio)
+                for (auto& sample : channel)
+                    sample = uniform (generator);
+
+            audio[0][5] = std::numeric_limits<float>::quiet_NaN();
+            audio[0][6] = -0.0f;
+            return audio;
+        }
+
+        static bool bitIdentical (const std::vector<std::vector<float>>& a,
+                                  const std::vector<std::vector<float>>& b)
+        {
+            for (size_t c = 0; c < a.size(); ++c)
+                if (a[c].size() != b[c].size()
+                    || std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (float)) != 0)
+                    return false;
+
+            return a.size() == b.size();
+        }
+
+        TestHome home;
+        std::filesystem::path lv2Folder;
+    };
+
+    TEST_F (InstalledBundle, InstantiatesWithStereoPorts)
+    {
+        Lv2Host host (lv2Folder.string(), pluginUri, 48000.0, 512);
+        EXPECT_EQ (host.numAudioInputs(), 2);
+        EXPECT_EQ (host.numAudioOutputs(), 2);
+    }
+
+    TEST_F (InstalledBundle, PassesAudioThroughBitForBitInRealTimeAndFreeWheeling)
+    {
+        for (const auto freeWheeling : { false, true })
+        {
+            SCOPED_TRACE (freeWheeling ? "free-wheeling" : "real time");
+            Lv2Host host (lv2Folder.string(), pluginUri, 44100.0, 512);
+            host.setFreeWheeling (freeWheeling);
+
+            auto audio = noise (2, 5000);
+            const auto input = audio;
+            host.process (audio, 512);
+            EXPECT_TRUE (bitIdentical (audio, input));
+        }
+    }
+} // namespace

@@ -1,0 +1,205 @@
+#include "settings/UserSettings.h"
+#include "support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    class UserSettingsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { UserSettings::settingsFile().deleteFile(); }
+        void TearDown() override { UserSettings::settingsFile().deleteFile(); }
+
+        // The settings file as the framework writes it, with the given values.
+        static void writeSettingsFile (std::initializer_list<std::pair<const char*, const char*>> values)
+        {
+            juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
+
+            for (const auto& [key, value] : values)
+                xml << "  <VALUE name=\"" << key << "\" val=\"" << value << "\"/>\n";
+
+            xml << "</PROPERTIES>\n";
+            const auto file = UserSettings::settingsFile();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (xml));
+        }
+
+        static juce::String storedValue (const char* key)
+        {
+            return juce::PropertiesFile (UserSettings::settingsFile(), UserSettings::fileOptions())
+                .getValue (key, "absent");
+        }
+    };
+
+    struct LocaleCase
+    {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        bool expectEnglish;
+    };
+
+    TEST_F (UserSettingsTest, LanguageWithoutFileFollowsTheLocale)
+    {
+        const LocaleCase cases[] = {
+            { nullptr, nullptr, "es_ES.UTF-8", false }, { nullptr, nullptr, "ES", false },
+            { nullptr, nullptr, "es@euro", false },     { nullptr, nullptr, "en_GB.UTF-8", true },
+            { nullptr, nullptr, "pt_BR", true },        { nullptr, nullptr, nullptr, true },
+            { "", "", "es_AR.UTF-8", false },           { nullptr, "es_MX", "en_US.UTF-8", false },
+            { "en_US.UTF-8", "es_MX", "es_ES", true },  { "C.UTF-8", nullptr, "es_ES.UTF-8", true },
+            { "POSIX", nullptr, "es_ES.UTF-8", true },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String ("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)")
+                          + " LC_MESSAGES=" + (c.lcMessages ? c.lcMessages : "(unset)")
+                          + " LANG=" + (c.lang ? c.lang : "(unset)"));
+            const ScopedEnvironment locale (
+                { { "LC_ALL", c.lcAll }, { "LC_MESSAGES", c.lcMessages }, { "LANG", c.lang } });
+            UserSettings settings;
+            EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
+        }
+    }
+
+    TEST_F (UserSettingsTest, StoredLanguageWinsOverTheLocale)
+    {
+        struct FileCase
+        {
+            const char* stored;
+            const char* locale;
+            bool expectEnglish;
+        };
+
+        const FileCase cases[] = {
+            { "0", "en_US.UTF-8", false },
+            { "1", "es_ES.UTF-8", true },
+            { "2", "en_US.UTF-8", false },
+            { "inglés", "en_US.UTF-8", false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.stored);
+            const ScopedEnvironment locale (
+                { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", c.locale } });
+            writeSettingsFile ({ { "lang", c.stored } });
+            UserSettings settings;
+            EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
+        }
+    }
+
+    TEST_F (UserSettingsTest, TipsAreOnUnlessStoredOff)
+    {
+        EXPECT_TRUE (UserSettings().tipsEnabled());
+
+        writeSettingsFile ({ { "tips", "0" } });
+        EXPECT_FALSE (UserSettings().tipsEnabled());
+
+        writeSettingsFile ({ { "tips", "1" } });
+        EXPECT_TRUE (UserSettings().tipsEnabled());
+    }
+
+    TEST_F (UserSettingsTest, MalformedFileReadsAsEmpty)
+    {
+        const ScopedEnvironment locale (
+            { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
+        ASSERT_TRUE (UserSettings::settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (UserSettings::settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"lang\" val="));
+
+        UserSettings settings;
+        EXPECT_FALSE (settings.isEnglish());
+        EXPECT_TRUE (settings.tipsEnabled());
+        EXPECT_EQ (settings.storedThemeFileName(), "");
+    }
+
+    TEST_F (UserSettingsTest, FlagsAreReadOnceThenAnsweredFromTheCache)
+    {
+        writeSettingsFile ({ { "lang", "1" }, { "tips", "0" } });
+        UserSettings settings;
+        ASSERT_TRUE (settings.isEnglish());
+        ASSERT_FALSE (settings.tipsEnabled());
+
+        // Another process changes the file: this one keeps what it read, a new reader sees it.
+        writeSettingsFile ({ { "lang", "0" }, { "tips", "1" } });
+        EXPECT_TRUE (settings.isEnglish());
+        EXPECT_FALSE (settings.tipsEnabled());
+        EXPECT_FALSE (UserSettings().isEnglish());
+        EXPECT_TRUE (UserSettings().tipsEnabled());
+    }
+
+    TEST_F (UserSettingsTest, FlagChangesAreWrittenAtOnce)
+    {
+        UserSettings settings;
+        settings.setEnglish (false);
+        EXPECT_EQ (storedValue ("lang"), "0");
+        EXPECT_FALSE (settings.isEnglish());
+
+        settings.setEnglish (true);
+        EXPECT_EQ (storedValue ("lang"), "1");
+        EXPECT_TRUE (settings.isEnglish());
+
+        settings.setTipsEnabled (false);
+        EXPECT_EQ (storedValue ("tips"), "0");
+        EXPECT_FALSE (settings.tipsEnabled());
+
+        // Writing one flag keeps the other and the theme.
+        settings.storeThemeFileName ("Noche.fltema");
+        settings.setTipsEnabled (true);
+        EXPECT_EQ (storedValue ("lang"), "1");
+        EXPECT_EQ (storedValue ("temaPropio"), "Noche.fltema");
+    }
+
+    TEST_F (UserSettingsTest, UnwritableFolderChangesTheFlagForThisProcessOnly)
+    {
+        // A plain file where the configuration folder should be: the settings folder cannot exist.
+        const auto configHome = juce::File (std::getenv ("XDG_CONFIG_HOME"));
+        const auto blocker = configHome.getSiblingFile ("not-a-folder");
+        ASSERT_TRUE (blocker.replaceWithText ("x"));
+        const ScopedEnvironment environment (
+            { { "XDG_CONFIG_HOME", blocker.getFullPathName().toRawUTF8() } });
+
+        UserSettings settings;
+        settings.setTipsEnabled (false);
+        settings.setEnglish (true);
+        EXPECT_FALSE (settings.tipsEnabled());
+        EXPECT_TRUE (settings.isEnglish());
+        EXPECT_FALSE (UserSettings::settingsFile().exists());
+        EXPECT_TRUE (blocker.existsAsFile());
+    }
+
+    TEST_F (UserSettingsTest, ThemeNameIsReadFreshEveryTime)
+    {
+        UserSettings settings;
+        EXPECT_EQ (settings.storedThemeFileName(), "");
+
+        settings.storeThemeFileName ("Noche.fltema");
+        EXPECT_EQ (settings.storedThemeFileName(), "Noche.fltema");
+
+        writeSettingsFile ({ { "temaPropio", "Día claro.fltema" } });
+        EXPECT_EQ (settings.storedThemeFileName(), juce::String::fromUTF8 ("Día claro.fltema"));
+
+        settings.storeThemeFileName ({});
+        EXPECT_EQ (settings.storedThemeFileName(), "");
+        EXPECT_EQ (storedValue ("temaPropio"), "");
+    }
+
+    TEST_F (UserSettingsTest, FileLivesInTheUserConfigurationFolder)
+    {
+        const juce::String configHome (std::getenv ("XDG_CONFIG_HOME"));
+        const juce::String home (std::getenv ("HOME"));
+        EXPECT_EQ (UserSettings::settingsFile().getFullPathName(), configHome + "/Ferrolira/Vigila.settings");
+
+        // Unset, empty or relative: the folder the XDG rules give instead.
+        for (const auto* unusable : { static_cast<const char*> (nullptr), "", "relative/config" })
+        {
+            SCOPED_TRACE (unusable != nullptr ? unusable : "(unset)");
+            const ScopedEnvironment environment ({ { "XDG_CONFIG_HOME", unusable } });
+            EXPECT_EQ (UserSettings::settingsFile().getFullPathName(),
+                       home + "/.config/Ferrolira/Vigila.settings");
+        }
+    }
+} // namespace
