@@ -86,8 +86,10 @@ const juce::String VigilaAudioProcessor::getName() const
     return "VIGILA";
 }
 
-void VigilaAudioProcessor::prepareToPlay (double, int)
+void VigilaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    feedMonitorParameters();
+    monitor.prepare (sampleRate);
 }
 
 void VigilaAudioProcessor::releaseResources()
@@ -105,9 +107,28 @@ bool VigilaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono();
 }
 
-void VigilaAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+// The audio thread: no allocation, no lock waits, no logging.
+void VigilaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+
+    // An offline render must never be coloured: everything passes and nothing advances.
+    if (isNonRealtime() || buffer.getNumChannels() == 0)
+        return;
+
+    feedMonitorParameters();
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
+    monitor.process (left, right, buffer.getNumSamples());
+}
+
+void VigilaAudioProcessor::feedMonitorParameters() noexcept
+{
+    monitor.setMode (modeParam->getIndex());
+    monitor.setDim (dimParam->get());
+    monitor.setMute (muteParam->get());
+    monitor.setVolume (volumeParam->get());
 }
 
 double VigilaAudioProcessor::getTailLengthSeconds() const

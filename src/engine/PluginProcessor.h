@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MonitorMode.h"
+#include "engine/MonitorPath.h"
 #include "host/VigilaEmbed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,7 +83,12 @@ public:
     juce::AudioParameterFloat* volumeParam = nullptr;
     juce::AudioParameterBool* headphonesParam = nullptr;
 
+    vigila::MonitorPath monitor;
+
 private:
+    // Hands the current parameter values to the monitor path; reads atomics only.
+    void feedMonitorParameters() noexcept;
+
     // Declared last so that it goes first: the REAPER view must not outlive anything it reads.
     std::unique_ptr<VigilaEmbed> embed;
 

@@ -79,3 +79,54 @@ namespace
         }
     }
 } // namespace
+
+namespace
+{
+    TEST_F (InstalledBundle, PatchSetOfTheModeSwitchesToMonoAndSide)
+    {
+        struct ModeCase
+        {
+            float mode;
+            float leftWeight, rightWeight;
+        };
+
+        const ModeCase cases[] = { { 1.0f, 0.5f, 0.5f }, { 2.0f, 0.5f, -0.5f } };
+        Lv2Host host (lv2Folder.string(), pluginUri, 48000.0, 512);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.mode);
+            host.setParameter (std::string (pluginUri) + ":mode", c.mode);
+            auto audio = noise (2, 4096);
+            audio[0][5] = 0.25f;
+            audio[1][6] = 0.0f;
+            const auto input = audio;
+            host.process (audio, 256);
+
+            for (size_t i = 2048; i < 4096; ++i)
+            {
+                const auto expected = c.leftWeight * input[0][i] + c.rightWeight * input[1][i];
+                ASSERT_NEAR (audio[0][i], expected, 1e-6) << "sample " << i;
+                ASSERT_NEAR (audio[1][i], expected, 1e-6) << "sample " << i;
+            }
+        }
+    }
+
+    TEST_F (InstalledBundle, FreeWheelingRenderPassesThroughEvenWhenMuted)
+    {
+        Lv2Host host (lv2Folder.string(), pluginUri, 48000.0, 512);
+        host.setParameter (std::string (pluginUri) + ":mute", 1.0f);
+        host.setFreeWheeling (true);
+
+        auto audio = noise (2, 6000);
+        const auto input = audio;
+        host.process (audio, 512);
+        EXPECT_TRUE (bitIdentical (audio, input));
+
+        // Back in real time the mute ramps in.
+        host.setFreeWheeling (false);
+        host.process (audio, 512);
+        EXPECT_EQ (audio[0][5999], 0.0f);
+        EXPECT_EQ (audio[1][5999], 0.0f);
+    }
+} // namespace

@@ -17,7 +17,8 @@
 
 namespace
 {
-    constexpr size_t atomBufferBytes = 8192;
+    // Above the plug-in's declared minimum (rsz:minimumSize) for its event ports.
+    constexpr size_t atomBufferBytes = 65536;
 
     // Hands out one number per URI, as a host's URID map does.
     class UridMap

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "RealtimeGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -26,6 +26,7 @@ public:
 
     // Runs the buffer through processBlock in place, in consecutive blocks whose sizes cycle
     // through blockSizes. beforeBlock, when given, is called with each block's first sample.
+    // Every processBlock call is watched for heap allocations and blocking calls.
     void process (juce::AudioBuffer<float>& audio,
                   const std::vector<int>& blockSizes = { 512 },
                   const std::function<void (int firstSample)>& beforeBlock = {});
@@ -33,7 +34,13 @@ public:
     juce::MemoryBlock saveState() const;
     void restoreState (const juce::MemoryBlock& state);
 
+    // What the audio thread did that it must never do, over every block run so far.
+    int audioThreadAllocations() const { return allocations; }
+    int audioThreadBlockingCalls() const { return blockingCalls; }
+
 private:
     std::unique_ptr<VigilaAudioProcessor> plugin;
     juce::MidiBuffer midi;
+    int allocations = 0;
+    int blockingCalls = 0;
 };

@@ -1,5 +1,6 @@
 #include "Signals.h"
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -16,6 +17,38 @@ namespace signals
                 buffer.setSample (channel, i, uniform (generator));
 
         return buffer;
+    }
+
+    std::vector<float> sine (double frequencyHz, double sampleRate, int samples, double amplitude)
+    {
+        std::vector<float> wave (static_cast<size_t> (samples));
+
+        for (size_t i = 0; i < wave.size(); ++i)
+            wave[i] = static_cast<float> (
+                amplitude * std::sin (2.0 * M_PI * frequencyHz * static_cast<double> (i) / sampleRate));
+
+        return wave;
+    }
+
+    double amplitudeAt (const float* samples, int from, int end, double frequencyHz, double sampleRate)
+    {
+        double sinSum = 0.0, cosSum = 0.0, sinSquares = 0.0, cosSquares = 0.0;
+
+        for (int i = from; i < end; ++i)
+        {
+            const double phase = 2.0 * M_PI * frequencyHz * i / sampleRate;
+            sinSum += samples[i] * std::sin (phase);
+            cosSum += samples[i] * std::cos (phase);
+            sinSquares += std::sin (phase) * std::sin (phase);
+            cosSquares += std::cos (phase) * std::cos (phase);
+        }
+
+        return std::hypot (sinSum / sinSquares, cosSum / cosSquares);
+    }
+
+    double toDb (double gain)
+    {
+        return 20.0 * std::log10 (std::max (gain, 1.0e-30));
     }
 
     bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

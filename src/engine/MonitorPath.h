@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Biquad.h"
+
+#include <array>
+#include <cstddef>
+
+namespace vigila
+{
+    // The listening matrix: ten modes, DIM, MUTE and the listening volume over eight signals
+    // (both inputs, two filtered versions of the mono sum, two filtered versions of each input),
+    // every change ramped over 20 ms. In the neutral setting it writes nothing at all.
+    //
+    // Runs on the audio thread: no allocation, no locks, no JUCE. prepare and the setters may
+    // also be called while no block is running.
+    class MonitorPath
+    {
+    public:
+        static constexpr int numGains = 8;
+        using Gains = std::array<double, numGains>;
+
+        // Gains in this order: L<-L, L<-R, R<-L, R<-R, lows, small speaker, mids, highs.
+        static const std::array<Gains, 10> modeMatrix;
+
+        void setMode (int index) noexcept;
+        void setDim (bool on) noexcept;
+        void setMute (bool on) noexcept;
+        void setVolume (float volumeDb) noexcept;
+
+        // Redesigns every filter for the rate, clears their states and jumps to the target
+        // gains without a ramp. A rate of 0 or less counts as 48000 Hz.
+        void prepare (double newSampleRate) noexcept;
+
+        // In place; left and right may be the same channel (a mono bus).
+        void process (float* left, float* right, int numSamples) noexcept;
+
+        bool isNeutral() const noexcept;
+        bool isRamping() const noexcept { return rampSamplesLeft > 0; }
+        const Gains& currentGains() const noexcept { return current; }
+        const Gains& targetGains() const noexcept { return target; }
+        double getSampleRate() const noexcept { return sampleRate; }
+
+        // Sections on the mono sum: lows (2), then small speaker (3).
+        static constexpr int numMidFilters = 5;
+        // Sections per input channel: mids (4), then highs (2).
+        static constexpr int numChannelFilters = 6;
+
+        const std::array<Biquad, numMidFilters>& midSections() const noexcept { return midFilters; }
+        const std::array<Biquad, numChannelFilters>& channelSections (int channel) const noexcept
+        {
+            return channelFilters[static_cast<std::size_t> (channel)];
+        }
+
+    private:
+        void retarget() noexcept;
+        void designFilters() noexcept;
+
+        double sampleRate = 48000.0;
+        int mode = 0;
+        bool dim = false;
+        bool mute = false;
+        float volume = 0.0f;
+        Gains current{ 1, 0, 0, 1, 0, 0, 0, 0 };
+        Gains target{ 1, 0, 0, 1, 0, 0, 0, 0 };
+        Gains step{};
+        int rampSamplesLeft = 0;
+        std::array<Biquad, numMidFilters> midFilters{};
+        std::array<std::array<Biquad, numChannelFilters>, 2> channelFilters{};
+    };
+} // namespace vigila
