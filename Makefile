@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+# Medians of repeated runs: this kind of machine is shared and noisy.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_warmup_time=0.3
 ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
 
 VST3_DIR := $(HOME)/.vst3
@@ -46,7 +48,7 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vigila_bench
-	$(BENCH_DIR)/bench/vigila_bench
+	$(BENCH_DIR)/bench/vigila_bench $(BENCH_ARGS)
 
 run: release
 	$(ARTEFACTS)/Standalone/VIGILA

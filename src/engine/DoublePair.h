@@ -55,6 +55,35 @@ namespace vigila
             const auto isFinite = _mm_cmpeq_pd (_mm_sub_pd (v, v), _mm_setzero_pd());
             return { _mm_and_pd (v, isFinite) };
         }
+
+        DoublePair broadcastLane0() const noexcept
+        {
+            return { _mm_unpacklo_pd (v, v) };
+        }
+        DoublePair broadcastLane1() const noexcept
+        {
+            return { _mm_unpackhi_pd (v, v) };
+        }
+
+        // lane0 + lane1 in both lanes (addition is commutative, so both lanes hold the same bits).
+        DoublePair sumOfLanes() const noexcept
+        {
+            return { _mm_add_pd (v, _mm_shuffle_pd (v, v, 1)) };
+        }
+
+        // Lane 0 of one pair with lane 1 of another.
+        static DoublePair blend (DoublePair lane0From, DoublePair lane1From) noexcept
+        {
+            return { _mm_move_sd (lane1From.v, lane0From.v) };
+        }
+
+        // Each lane rounded to float as a scalar conversion would; lane 0 is stored first.
+        void storeAsFloats (float* lane0Destination, float* lane1Destination) const noexcept
+        {
+            const auto floats = _mm_cvtpd_ps (v);
+            _mm_store_ss (lane0Destination, floats);
+            _mm_store_ss (lane1Destination, _mm_shuffle_ps (floats, floats, 1));
+        }
 #else
         double l0, l1;
 
@@ -92,13 +121,38 @@ namespace vigila
         {
             return { l0 - l0 == 0.0 ? l0 : 0.0, l1 - l1 == 0.0 ? l1 : 0.0 };
         }
+
+        DoublePair broadcastLane0() const noexcept
+        {
+            return { l0, l0 };
+        }
+        DoublePair broadcastLane1() const noexcept
+        {
+            return { l1, l1 };
+        }
+        DoublePair sumOfLanes() const noexcept
+        {
+            return { l0 + l1, l1 + l0 };
+        }
+        static DoublePair blend (DoublePair lane0From, DoublePair lane1From) noexcept
+        {
+            return { lane0From.l0, lane1From.l1 };
+        }
+
+        void storeAsFloats (float* lane0Destination, float* lane1Destination) const noexcept
+        {
+            *lane0Destination = static_cast<float> (l0);
+            *lane1Destination = static_cast<float> (l1);
+        }
 #endif
     };
 
-    // Two biquad sections run side by side, loaded from and stored back to plain sections.
+    // Two biquad sections run side by side.
     struct BiquadPair
     {
-        DoublePair b0, b1, b2, a1, a2, s1, s2;
+        DoublePair b0 = DoublePair::both (1.0), b1 = DoublePair::both (0.0), b2 = DoublePair::both (0.0),
+                   a1 = DoublePair::both (0.0), a2 = DoublePair::both (0.0), s1 = DoublePair::both (0.0),
+                   s2 = DoublePair::both (0.0);
 
         static BiquadPair load (const Biquad& lane0, const Biquad& lane1) noexcept
         {
@@ -108,12 +162,10 @@ namespace vigila
                      DoublePair::of (lane0.s2, lane1.s2) };
         }
 
-        void storeState (Biquad& lane0, Biquad& lane1) const noexcept
+        Biquad lane (int index) const noexcept
         {
-            lane0.s1 = s1.lane0();
-            lane1.s1 = s1.lane1();
-            lane0.s2 = s2.lane0();
-            lane1.s2 = s2.lane1();
+            const auto pick = [index] (DoublePair pair) { return index == 0 ? pair.lane0() : pair.lane1(); };
+            return { pick (b0), pick (b1), pick (b2), pick (a1), pick (a2), pick (s1), pick (s2) };
         }
 
         // The same operations, in the same order, as Biquad::process on each lane.

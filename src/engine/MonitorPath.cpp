@@ -22,108 +22,47 @@ namespace vigila
 
     namespace
     {
-        const double butterworthQ = std::sqrt (0.5);
-
-        // The seventeen sections loaded as nine pairs, so that the left and right chains (and
-        // the lows and small-speaker chains on the mono sum) run side by side.
-        struct PairedFilters
+        // The eight gains laid out for the output sums, left output in lane 0 and right in
+        // lane 1: L<-L | R<-L, L<-R | R<-R, lows | small speaker, mids | mids, highs | highs.
+        struct PairedGains
         {
-            BiquadPair mids[4];      // left | right
-            BiquadPair highs[2];     // left | right
-            BiquadPair lowsSmall[2]; // lows | small speaker
-            BiquadPair smallLast;    // unused | small speaker's low-pass
-            Biquad unusedLane{};
+            DoublePair fromLeft, fromRight, lowsSmall, mids, highs;
 
-            PairedFilters (const std::array<Biquad, 5>& mid,
-                           const std::array<std::array<Biquad, 6>, 2>& channel) noexcept
+            static PairedGains load (const MonitorPath::Gains& g) noexcept
             {
-                for (size_t k = 0; k < 4; ++k)
-                    mids[k] = BiquadPair::load (channel[0][k], channel[1][k]);
-
-                for (size_t k = 0; k < 2; ++k)
-                {
-                    highs[k] = BiquadPair::load (channel[0][4 + k], channel[1][4 + k]);
-                    lowsSmall[k] = BiquadPair::load (mid[k], mid[2 + k]);
-                }
-
-                // The free lane runs a silent section; its output is never used.
-                unusedLane.b0 = 0.0;
-                smallLast = BiquadPair::load (unusedLane, mid[4]);
+                return { DoublePair::of (g[0], g[2]),
+                         DoublePair::of (g[1], g[3]),
+                         DoublePair::of (g[4], g[5]),
+                         DoublePair::both (g[6]),
+                         DoublePair::both (g[7]) };
             }
 
-            void storeStates (std::array<Biquad, 5>& mid,
-                              std::array<std::array<Biquad, 6>, 2>& channel) noexcept
+            void store (MonitorPath::Gains& g) const noexcept
             {
-                for (size_t k = 0; k < 4; ++k)
-                    mids[k].storeState (channel[0][k], channel[1][k]);
-
-                for (size_t k = 0; k < 2; ++k)
-                {
-                    highs[k].storeState (channel[0][4 + k], channel[1][4 + k]);
-                    lowsSmall[k].storeState (mid[k], mid[2 + k]);
-                }
-
-                smallLast.storeState (unusedLane, mid[4]);
+                g = { fromLeft.lane0(),  fromRight.lane0(), fromLeft.lane1(), fromRight.lane1(),
+                      lowsSmall.lane0(), lowsSmall.lane1(), mids.lane0(),     highs.lane0() };
             }
 
-            struct Bands
+            void add (const PairedGains& step) noexcept
             {
-                DoublePair inputs; // a | b, non-finite samples as 0
-                DoublePair mids;   // left | right
-                DoublePair highs;  // left | right
-                double lows, small;
-            };
-
-            // Every chain on every sample, whatever the mode, so that a later mode change finds
-            // its filters already settled.
-            Bands run (float left, float right) noexcept
-            {
-                Bands bands;
-                bands.inputs = DoublePair::of (left, right).finiteOrZero();
-                const double m = (bands.inputs.lane0() + bands.inputs.lane1()) * 0.5;
-
-                auto midsOut = bands.inputs;
-
-                for (auto& section : mids)
-                    midsOut = section.process (midsOut);
-
-                bands.mids = midsOut;
-                bands.highs = highs[1].process (highs[0].process (bands.inputs));
-
-                const auto lowsAndSmall = lowsSmall[1].process (lowsSmall[0].process (DoublePair::both (m)));
-                bands.lows = lowsAndSmall.lane0();
-                bands.small = smallLast.process (lowsAndSmall).lane1();
-                return bands;
-            }
-        };
-
-        // The matrix gains arranged for the output sums of one sample.
-        struct OutputGains
-        {
-            DoublePair fromLeft, fromRight, mids, highs; // left output | right output
-            double lows, small;
-
-            explicit OutputGains (const MonitorPath::Gains& g) noexcept
-                : fromLeft (DoublePair::of (g[0], g[2]))
-                , fromRight (DoublePair::of (g[1], g[3]))
-                , mids (DoublePair::both (g[6]))
-                , highs (DoublePair::both (g[7]))
-                , lows (g[4])
-                , small (g[5])
-            {
+                fromLeft = fromLeft + step.fromLeft;
+                fromRight = fromRight + step.fromRight;
+                lowsSmall = lowsSmall + step.lowsSmall;
+                mids = mids + step.mids;
+                highs = highs + step.highs;
             }
 
-            void write (const PairedFilters::Bands& bands, float* left, float* right) const noexcept
+            // left = ((g0 a + g1 b) + shared) + g6 midsL + g7 highsL, and the same for the right
+            // with g2, g3, with shared = g4 lows + g5 small; left is stored first, so a mono bus
+            // keeps the right output.
+            void write (const MonitorFilters::Bands& bands, int i, float* left, float* right) const noexcept
             {
-                const double shared = lows * bands.lows + small * bands.small;
-                const auto a = DoublePair::both (bands.inputs.lane0());
-                const auto b = DoublePair::both (bands.inputs.lane1());
-                const auto out = ((fromLeft * a + fromRight * b) + DoublePair::both (shared))
-                                 + mids * bands.mids + highs * bands.highs;
-
-                // Left first: on a mono bus the channel keeps the right output.
-                *left = static_cast<float> (out.lane0());
-                *right = static_cast<float> (out.lane1());
+                const auto shared = (lowsSmall * bands.lowsSmall[i]).sumOfLanes();
+                const auto a = bands.inputs[i].broadcastLane0();
+                const auto b = bands.inputs[i].broadcastLane1();
+                const auto out =
+                    ((fromLeft * a + fromRight * b) + shared) + mids * bands.mids[i] + highs * bands.highs[i];
+                out.storeAsFloats (left, right);
             }
         };
     } // namespace
@@ -167,7 +106,7 @@ namespace vigila
     void MonitorPath::prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-        designFilters();
+        sections.design (sampleRate);
         retarget();
         current = target;
         rampSamplesLeft = 0;
@@ -195,60 +134,55 @@ namespace vigila
         rampSamplesLeft = length;
     }
 
-    void MonitorPath::designFilters() noexcept
-    {
-        designPass (midFilters[0], sampleRate, 120.0, butterworthQ, false);
-        designPass (midFilters[1], sampleRate, 120.0, butterworthQ, false);
-        designPass (midFilters[2], sampleRate, 200.0, 0.5412, true);
-        designPass (midFilters[3], sampleRate, 200.0, 1.3066, true);
-        designPass (midFilters[4], sampleRate, 5000.0, butterworthQ, false);
-
-        for (auto& sections : channelFilters)
-        {
-            designPass (sections[0], sampleRate, 120.0, butterworthQ, true);
-            designPass (sections[1], sampleRate, 120.0, butterworthQ, true);
-            designPass (sections[2], sampleRate, 5000.0, butterworthQ, false);
-            designPass (sections[3], sampleRate, 5000.0, butterworthQ, false);
-            designPass (sections[4], sampleRate, 5000.0, butterworthQ, true);
-            designPass (sections[5], sampleRate, 5000.0, butterworthQ, true);
-        }
-    }
-
     void MonitorPath::process (float* left, float* right, int numSamples) noexcept
     {
-        PairedFilters filters (midFilters, channelFilters);
+        MonitorFilters::Bands bands;
         const bool neutralSettings = mode == 0 && ! dim && ! mute && volume == 0.0f;
-        int i = 0;
 
-        // The ramp: the gains move before every sample; the last ramp sample lands exactly on
-        // the targets, and from there a neutral setting writes nothing again.
-        for (; i < numSamples && rampSamplesLeft > 0; ++i)
+        for (int start = 0; start < numSamples; start += MonitorFilters::chunkSize)
         {
-            const auto bands = filters.run (left[i], right[i]);
+            const int length = std::min (MonitorFilters::chunkSize, numSamples - start);
+            auto* chunkLeft = left + start;
+            auto* chunkRight = right + start;
+            sections.run (chunkLeft, chunkRight, length, bands);
+            int i = 0;
 
-            if (--rampSamplesLeft == 0)
-                current = target;
-            else
-                for (size_t j = 0; j < numGains; ++j)
-                    current[j] += step[j];
+            // The ramp: the gains move before every sample; the last ramp sample lands exactly
+            // on the targets, and from there a neutral setting writes nothing again.
+            if (rampSamplesLeft > 0)
+            {
+                auto gains = PairedGains::load (current);
+                const auto steps = PairedGains::load (step);
+                const int rampInChunk = std::min (rampSamplesLeft, length);
+                const bool rampEndsHere = rampInChunk == rampSamplesLeft;
 
-            if (rampSamplesLeft > 0 || ! neutralSettings)
-                OutputGains (current).write (bands, left + i, right + i);
+                for (; i < rampInChunk - (rampEndsHere ? 1 : 0); ++i)
+                {
+                    gains.add (steps);
+                    gains.write (bands, i, chunkLeft + i, chunkRight + i);
+                }
+
+                if (rampEndsHere)
+                {
+                    gains = PairedGains::load (target);
+
+                    if (! neutralSettings)
+                        gains.write (bands, i, chunkLeft + i, chunkRight + i);
+
+                    ++i;
+                }
+
+                rampSamplesLeft -= rampInChunk;
+                gains.store (current);
+            }
+
+            if (! neutralSettings)
+            {
+                const auto gains = PairedGains::load (current);
+
+                for (; i < length; ++i)
+                    gains.write (bands, i, chunkLeft + i, chunkRight + i);
+            }
         }
-
-        if (neutralSettings)
-        {
-            for (; i < numSamples; ++i)
-                filters.run (left[i], right[i]);
-        }
-        else
-        {
-            const OutputGains gains (current);
-
-            for (; i < numSamples; ++i)
-                gains.write (filters.run (left[i], right[i]), left + i, right + i);
-        }
-
-        filters.storeStates (midFilters, channelFilters);
     }
 } // namespace vigila

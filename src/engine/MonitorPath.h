@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/MonitorFilters.h"
 
 #include <array>
 #include <cstddef>
@@ -40,20 +40,10 @@ namespace vigila
         const Gains& targetGains() const noexcept { return target; }
         double getSampleRate() const noexcept { return sampleRate; }
 
-        // Sections on the mono sum: lows (2), then small speaker (3).
-        static constexpr int numMidFilters = 5;
-        // Sections per input channel: mids (4), then highs (2).
-        static constexpr int numChannelFilters = 6;
-
-        const std::array<Biquad, numMidFilters>& midSections() const noexcept { return midFilters; }
-        const std::array<Biquad, numChannelFilters>& channelSections (int channel) const noexcept
-        {
-            return channelFilters[static_cast<std::size_t> (channel)];
-        }
+        const MonitorFilters& filters() const noexcept { return sections; }
 
     private:
         void retarget() noexcept;
-        void designFilters() noexcept;
 
         double sampleRate = 48000.0;
         int mode = 0;
@@ -64,7 +54,6 @@ namespace vigila
         Gains target{ 1, 0, 0, 1, 0, 0, 0, 0 };
         Gains step{};
         int rampSamplesLeft = 0;
-        std::array<Biquad, numMidFilters> midFilters{};
-        std::array<std::array<Biquad, numChannelFilters>, 2> channelFilters{};
+        MonitorFilters sections;
     };
 } // namespace vigila

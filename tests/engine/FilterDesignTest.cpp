@@ -66,24 +66,24 @@ namespace
 
     const ChainCase chains[] = {
         { "lows: Linkwitz-Riley low-pass 120 Hz",
-          [] (const vigila::MonitorPath& p) { return slice (p.midSections(), 0, 2); },
+          [] (const vigila::MonitorPath& p) { return slice (p.filters().monoSumSections(), 0, 2); },
           [] (double f, double fs) { return linkwitzRiley4LowPass (warpedRatio (f, 120.0, fs)); } },
         { "small speaker: Butterworth high-pass 200 Hz (4th order), low-pass 5 kHz (2nd order)",
-          [] (const vigila::MonitorPath& p) { return slice (p.midSections(), 2, 5); },
+          [] (const vigila::MonitorPath& p) { return slice (p.filters().monoSumSections(), 2, 5); },
           [] (double f, double fs)
           {
               return butterworthHighPass (warpedRatio (f, 200.0, fs), 4)
                      * butterworthLowPass (warpedRatio (f, std::min (5000.0, 0.45 * fs), fs), 2);
           } },
         { "mids: Linkwitz-Riley band-pass 120 Hz to 5 kHz",
-          [] (const vigila::MonitorPath& p) { return slice (p.channelSections (1), 0, 4); },
+          [] (const vigila::MonitorPath& p) { return slice (p.filters().channelSections (1), 0, 4); },
           [] (double f, double fs)
           {
               return linkwitzRiley4HighPass (warpedRatio (f, 120.0, fs))
                      * linkwitzRiley4LowPass (warpedRatio (f, std::min (5000.0, 0.45 * fs), fs));
           } },
         { "highs: Linkwitz-Riley high-pass 5 kHz",
-          [] (const vigila::MonitorPath& p) { return slice (p.channelSections (0), 4, 6); },
+          [] (const vigila::MonitorPath& p) { return slice (p.filters().channelSections (0), 4, 6); },
           [] (double f, double fs)
           { return linkwitzRiley4HighPass (warpedRatio (f, std::min (5000.0, 0.45 * fs), fs)); } },
     };
@@ -124,18 +124,22 @@ namespace
         path.prepare (48000.0);
         const auto sixDb = 20.0 * std::log10 (0.5);
 
-        EXPECT_NEAR (signals::toDb (cascadeGain (slice (path.midSections(), 0, 2), 120.0, 48000.0)),
-                     sixDb,
-                     1e-6);
-        EXPECT_NEAR (signals::toDb (cascadeGain (slice (path.channelSections (0), 0, 2), 120.0, 48000.0)),
-                     sixDb,
-                     1e-6);
-        EXPECT_NEAR (signals::toDb (cascadeGain (slice (path.channelSections (0), 2, 4), 5000.0, 48000.0)),
-                     sixDb,
-                     1e-6);
-        EXPECT_NEAR (signals::toDb (cascadeGain (slice (path.channelSections (0), 4, 6), 5000.0, 48000.0)),
-                     sixDb,
-                     1e-6);
+        EXPECT_NEAR (
+            signals::toDb (cascadeGain (slice (path.filters().monoSumSections(), 0, 2), 120.0, 48000.0)),
+            sixDb,
+            1e-6);
+        EXPECT_NEAR (
+            signals::toDb (cascadeGain (slice (path.filters().channelSections (0), 0, 2), 120.0, 48000.0)),
+            sixDb,
+            1e-6);
+        EXPECT_NEAR (
+            signals::toDb (cascadeGain (slice (path.filters().channelSections (0), 2, 4), 5000.0, 48000.0)),
+            sixDb,
+            1e-6);
+        EXPECT_NEAR (
+            signals::toDb (cascadeGain (slice (path.filters().channelSections (0), 4, 6), 5000.0, 48000.0)),
+            sixDb,
+            1e-6);
     }
 
     TEST (FilterDesign, RunningASectionGivesItsResponseOnATone)
@@ -182,13 +186,14 @@ namespace
         path.prepare (8000.0);
 
         // The 5 kHz sections at 8 kHz: designed at 3600 Hz, so -6 dB there.
-        EXPECT_NEAR (signals::toDb (cascadeGain (slice (path.channelSections (0), 4, 6), 3600.0, 8000.0)),
-                     20.0 * std::log10 (0.5),
-                     1e-6);
+        EXPECT_NEAR (
+            signals::toDb (cascadeGain (slice (path.filters().channelSections (0), 4, 6), 3600.0, 8000.0)),
+            20.0 * std::log10 (0.5),
+            1e-6);
 
-        auto sections = slice (path.midSections(), 0, 5);
+        auto sections = slice (path.filters().monoSumSections(), 0, 5);
         for (int channel = 0; channel < 2; ++channel)
-            for (const auto& s : path.channelSections (channel))
+            for (const auto& s : path.filters().channelSections (channel))
                 sections.push_back (s);
 
         for (const auto& s : sections)
