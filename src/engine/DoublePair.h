@@ -162,6 +162,15 @@ namespace vigila
                      DoublePair::of (lane0.s2, lane1.s2) };
         }
 
+        // Sets one lane's state from a plain section, leaving the other lane alone.
+        void setLaneState (int index, const Biquad& section) noexcept
+        {
+            s1 = index == 0 ? DoublePair::of (section.s1, s1.lane1())
+                            : DoublePair::of (s1.lane0(), section.s1);
+            s2 = index == 0 ? DoublePair::of (section.s2, s2.lane1())
+                            : DoublePair::of (s2.lane0(), section.s2);
+        }
+
         Biquad lane (int index) const noexcept
         {
             const auto pick = [index] (DoublePair pair) { return index == 0 ? pair.lane0() : pair.lane1(); };

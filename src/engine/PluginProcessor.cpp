@@ -81,6 +81,43 @@ void VigilaAudioProcessor::resetToNeutral()
     }
 }
 
+void VigilaAudioProcessor::setCurve (const vigila::Curve& newCurve, const juce::String& name)
+{
+    {
+        const juce::ScopedLock lock (curveLock);
+        curve = newCurve;
+        curveName = name;
+    }
+
+    rebuildCorrection (getSampleRate());
+}
+
+vigila::Curve VigilaAudioProcessor::getCurve() const
+{
+    const juce::ScopedLock lock (curveLock);
+    return curve;
+}
+
+juce::String VigilaAudioProcessor::getCurveName() const
+{
+    const juce::ScopedLock lock (curveLock);
+    return curveName;
+}
+
+void VigilaAudioProcessor::clearCurve()
+{
+    setCurve ({}, {});
+}
+
+void VigilaAudioProcessor::rebuildCorrection (double sampleRate)
+{
+    const auto design = vigila::designCurve (getCurve(), sampleRate);
+
+    const juce::SpinLock::ScopedLockType lock (stagingLock);
+    stagingDesign = design;
+    stagingPending = true;
+}
+
 const juce::String VigilaAudioProcessor::getName() const
 {
     return "VIGILA";
@@ -90,6 +127,9 @@ void VigilaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     feedMonitorParameters();
     monitor.prepare (sampleRate);
+    correction.setEnabled (headphonesParam->get());
+    correction.prepare (sampleRate);
+    rebuildCorrection (sampleRate);
 }
 
 void VigilaAudioProcessor::releaseResources()
@@ -116,11 +156,28 @@ void VigilaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isNonRealtime() || buffer.getNumChannels() == 0)
         return;
 
+    takeStagedDesign();
     feedMonitorParameters();
+    correction.setEnabled (headphonesParam->get());
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
     monitor.process (left, right, buffer.getNumSamples());
+    correction.process (left, right, buffer.getNumSamples());
+}
+
+void VigilaAudioProcessor::takeStagedDesign() noexcept
+{
+    if (! stagingPending.load())
+        return;
+
+    // Never waits: if the message thread holds the slot, the design waits one more block.
+    if (stagingLock.tryEnter())
+    {
+        correction.installDesign (stagingDesign);
+        stagingPending = false;
+        stagingLock.exit();
+    }
 }
 
 void VigilaAudioProcessor::feedMonitorParameters() noexcept
@@ -186,6 +243,19 @@ void VigilaAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     if (xml == nullptr)
         return;
 
+    // The attributes always go in the same order (curve, name, editor size), so that a state
+    // saved right after a restore is byte for byte the block restored: hosts compare blocks to
+    // decide whether a project changed.
+    const auto restoredWidth = xml->getStringAttribute ("uiW");
+    const auto restoredHeight = xml->getStringAttribute ("uiH");
+    const bool hadSize = xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH");
+    xml->removeAttribute ("uiW");
+    xml->removeAttribute ("uiH");
+
+    const auto text = vigila::writeCurveText (getCurve());
+    xml->setAttribute ("curve", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+    xml->setAttribute ("curveName", getCurveName());
+
     const auto width = lastEditorWidth.load();
     const auto height = lastEditorHeight.load();
 
@@ -193,6 +263,11 @@ void VigilaAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     {
         xml->setAttribute ("uiW", width);
         xml->setAttribute ("uiH", height);
+    }
+    else if (hadSize)
+    {
+        xml->setAttribute ("uiW", restoredWidth);
+        xml->setAttribute ("uiH", restoredHeight);
     }
 
     copyXmlToBinary (*xml, destination);
@@ -202,8 +277,14 @@ void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
+    // A damaged block or another product's: nothing changes, not even the curve.
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
+
+    const auto curveText = xml->getStringAttribute ("curve").toStdString();
+    const auto name = xml->getStringAttribute ("curveName");
+    xml->removeAttribute ("curve");
+    xml->removeAttribute ("curveName");
 
     if (xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH"))
     {
@@ -219,6 +300,9 @@ void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInByte
     }
 
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // Whatever the reader makes of the text is installed, an empty curve included.
+    setCurve (vigila::parseCurveText (curveText).curve, name);
 }
 
 juce::VST3ClientExtensions* VigilaAudioProcessor::getVST3ClientExtensions()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curves/Curve.h"
+#include "engine/CorrectionEq.h"
 #include "engine/MonitorMode.h"
 #include "engine/MonitorPath.h"
 #include "host/VigilaEmbed.h"
@@ -35,6 +37,16 @@ public:
     // Every host parameter back to its default, as host gestures: STEREO, no DIM, no MUTE,
     // 0 dB, correction off. The loaded curve stays.
     void resetToNeutral();
+
+    // The headphone curve and its name (message thread). A new or cleared curve is designed
+    // at once and reaches the audio thread at its next block.
+    void setCurve (const vigila::Curve& newCurve, const juce::String& name);
+    vigila::Curve getCurve() const;
+    juce::String getCurveName() const;
+    void clearCurve();
+
+    // Designs the current curve for a rate (48000 Hz when 0 or less) and hands it over.
+    void rebuildCorrection (double sampleRate);
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -84,10 +96,24 @@ public:
     juce::AudioParameterBool* headphonesParam = nullptr;
 
     vigila::MonitorPath monitor;
+    vigila::CorrectionEq correction;
 
 private:
     // Hands the current parameter values to the monitor path; reads atomics only.
     void feedMonitorParameters() noexcept;
+
+    // Installs a waiting correction design if the staging slot is free this instant.
+    void takeStagedDesign() noexcept;
+
+    // Guards curve and curveName; never held together with stagingLock.
+    juce::CriticalSection curveLock;
+    vigila::Curve curve;
+    juce::String curveName;
+
+    // The hand-over of a new design to the audio thread, which only ever try-locks.
+    juce::SpinLock stagingLock;
+    vigila::EqDesign stagingDesign;
+    std::atomic<bool> stagingPending{ false };
 
     // Declared last so that it goes first: the REAPER view must not outlive anything it reads.
     std::unique_ptr<VigilaEmbed> embed;

@@ -1,0 +1,460 @@
+#include "curves/Curve.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <locale.h>
+
+#if defined(_WIN32)
+    #include <stdlib.h>
+#endif
+
+namespace vigila
+{
+    namespace
+    {
+        constexpr std::string_view whiteSpace = " \t\r\v\f";
+
+        std::string upperCase (std::string_view text)
+        {
+            std::string result (text);
+
+            for (auto& c : result)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char> (c - 'a' + 'A');
+
+            return result;
+        }
+
+        // strtod in the "C" locale: a host that switched the process to a locale with a decimal
+        // comma must not change how curve files read.
+        double strtodInCLocale (const char* text, char** end)
+        {
+#if defined(_WIN32)
+            static const _locale_t cLocale = _create_locale (LC_NUMERIC, "C");
+            return _strtod_l (text, end, cLocale);
+#else
+            static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", locale_t{});
+            return strtod_l (text, end, cLocale);
+#endif
+        }
+
+        std::vector<std::string_view> tokensOf (std::string_view line)
+        {
+            std::vector<std::string_view> tokens;
+            size_t position = 0;
+
+            while ((position = line.find_first_not_of (whiteSpace, position)) != std::string_view::npos)
+            {
+                const auto end = std::min (line.find_first_of (whiteSpace, position), line.size());
+                tokens.push_back (line.substr (position, end - position));
+                position = end;
+            }
+
+            return tokens;
+        }
+
+        struct TypeName
+        {
+            std::string_view name;
+            std::int32_t type;
+        };
+
+        constexpr TypeName lineFormatTypes[] = {
+            { "PK", bell },      { "PEQ", bell },      { "MODAL", bell },
+            { "LS", lowShelf },  { "LSC", lowShelf },  { "LSQ", lowShelf },
+            { "HS", highShelf }, { "HSC", highShelf }, { "HSQ", highShelf },
+        };
+
+        constexpr TypeName calibrationTypes[] = {
+            { "PEAK", bell },
+            { "BELL", bell },
+            { "LOW_SHELF", lowShelf },
+            { "HIGH_SHELF", highShelf },
+        };
+
+        template <size_t count>
+        bool findType (const TypeName (&table)[count], std::string_view upperCaseWord, std::int32_t& type)
+        {
+            for (const auto& entry : table)
+            {
+                if (entry.name == upperCaseWord)
+                {
+                    type = entry.type;
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        // Values outside the limits are brought inside, never refused.
+        void clampToLimits (CurveBand& band)
+        {
+            band.frequency = std::clamp (band.frequency, 10.0, 24000.0);
+            band.gain = std::clamp (band.gain, -30.0, 30.0);
+            band.q = std::clamp (band.q, 0.1, 20.0);
+        }
+
+        // A preamp read from a file is kept within the range the preamp field allows: an absurd
+        // value would otherwise blast the listener, or add up to infinity.
+        constexpr double preampLimitDb = 30.0;
+
+        struct Reader
+        {
+            CurveParseResult result;
+            int acceptedBands = 0;
+
+            void report (int code, int line, std::string text = {})
+            {
+                result.messages.push_back ({ code, line, std::move (text) });
+            }
+
+            // Appends a valid band, or reports the thirteenth and later ones.
+            void accept (CurveBand band, int line)
+            {
+                if (acceptedBands >= maximumBands)
+                {
+                    report (5, line);
+                    return;
+                }
+
+                clampToLimits (band);
+                result.curve.bands.push_back (band);
+                ++acceptedBands;
+                result.usable = true;
+            }
+
+            void readFilterLine (const std::vector<std::string_view>& tokens, int line)
+            {
+                // "Filter:" or "Filter1:" carries no number of its own; "Filter 1:" does.
+                const size_t onOffIndex = tokens[0].back() == ':' ? 1 : 2;
+
+                if (tokens.size() <= onOffIndex)
+                {
+                    report (2, line);
+                    return;
+                }
+
+                CurveBand band;
+                band.active = upperCase (tokens[onOffIndex]) != "OFF";
+
+                const size_t typeIndex = onOffIndex + 1;
+                const auto typeWord =
+                    typeIndex < tokens.size() ? upperCase (tokens[typeIndex]) : std::string();
+
+                if (! findType (lineFormatTypes, typeWord, band.type))
+                {
+                    report (3, line, typeWord);
+                    return;
+                }
+
+                bool hasFrequency = false;
+
+                for (size_t key = typeIndex + 1; key + 1 < tokens.size();)
+                {
+                    const auto name = upperCase (tokens[key]);
+                    const auto number = parseCurveNumber (tokens[key + 1]);
+                    double* target = name == "FC"     ? &band.frequency
+                                     : name == "GAIN" ? &band.gain
+                                     : name == "Q"    ? &band.q
+                                                      : nullptr;
+
+                    if (target != nullptr && number.isNumber)
+                    {
+                        *target = number.value;
+                        hasFrequency = hasFrequency || target == &band.frequency;
+                        key += 2;
+                    }
+                    else
+                    {
+                        ++key;
+                    }
+                }
+
+                if (! hasFrequency)
+                {
+                    report (4, line);
+                    return;
+                }
+
+                accept (band, line);
+            }
+
+            void readLine (std::string_view text, int line)
+            {
+                const auto tokens = tokensOf (text);
+
+                if (tokens.empty() || tokens[0].front() == '#')
+                    return;
+
+                const auto first = upperCase (tokens[0]);
+
+                if (first == "PREAMP:")
+                {
+                    const auto number = tokens.size() >= 2 ? parseCurveNumber (tokens[1]) : CurveNumber{};
+
+                    if (number.isNumber)
+                    {
+                        result.curve.preamp += number.value;
+                        result.usable = true;
+                    }
+                    else
+                    {
+                        report (0, line);
+                    }
+                }
+                else if (first == "GRAPHICEQ:")
+                {
+                    report (1, line);
+                }
+                else if (first.size() >= 6 && first.starts_with ("FILTER"))
+                {
+                    readFilterLine (tokens, line);
+                }
+            }
+
+            void readLineFormat (std::string_view text)
+            {
+                int line = 1;
+
+                for (size_t start = 0; start <= text.size(); ++line)
+                {
+                    const auto end = std::min (text.find ('\n', start), text.size());
+                    auto content = text.substr (start, end - start);
+
+                    // A UTF-8 byte-order mark, tested by its first byte only.
+                    if (line == 1 && content.size() >= 3 && static_cast<unsigned char> (content[0]) == 0xEF)
+                        content.remove_prefix (3);
+
+                    readLine (content, line);
+
+                    if (end == text.size())
+                        break;
+
+                    start = end + 1;
+                }
+
+                result.curve.preamp = std::clamp (result.curve.preamp, -preampLimitDb, preampLimitDb);
+            }
+
+            // The text between <name> and </name> inside one band element, if both are there.
+            static bool childValue (std::string_view text,
+                                    size_t elementStart,
+                                    size_t elementEnd,
+                                    std::string_view name,
+                                    std::string& value)
+            {
+                const auto openTag = "<" + std::string (name) + ">";
+                const auto closeTag = "</" + std::string (name) + ">";
+                const auto open = text.find (openTag, elementStart);
+
+                if (open == std::string_view::npos || open >= elementEnd)
+                    return false;
+
+                const auto valueStart = open + openTag.size();
+                const auto close = text.find (closeTag, valueStart);
+
+                if (close == std::string_view::npos || close > elementEnd)
+                    return false;
+
+                value = std::string (text.substr (valueStart, close - valueStart));
+                return true;
+            }
+
+            // The converted value even when the text is not a number, so that a gain of
+            // "abc" counts as 0; a NaN counts as 0 too, so that no band ever holds one.
+            static double convertedValue (const std::string& text)
+            {
+                const auto value = parseCurveNumber (text).value;
+                return std::isnan (value) ? 0.0 : value;
+            }
+
+            void readCalibrationFormat (std::string_view text)
+            {
+                for (auto start = text.find ("<Band_"); start != std::string_view::npos;
+                     start = text.find ("<Band_", start + 1))
+                {
+                    const auto end = text.find ("</Band_", start);
+
+                    if (end == std::string_view::npos)
+                        break;
+
+                    const int line =
+                        1
+                        + static_cast<int> (std::count (text.begin(),
+                                                        text.begin() + static_cast<std::ptrdiff_t> (start),
+                                                        '\n'));
+                    std::string typeValue, frequencyValue, gainValue, qValue;
+
+                    if (! childValue (text, start, end, "Type", typeValue)
+                        || ! childValue (text, start, end, "Freq", frequencyValue)
+                        || ! parseCurveNumber (frequencyValue).isNumber)
+                    {
+                        report (4, line);
+                        continue;
+                    }
+
+                    CurveBand band;
+                    band.frequency = parseCurveNumber (frequencyValue).value;
+                    band.gain =
+                        childValue (text, start, end, "Gain", gainValue) ? convertedValue (gainValue) : 0.0;
+                    band.q = childValue (text, start, end, "Q", qValue) ? convertedValue (qValue) : 0.707;
+
+                    const auto typeWord = upperCase (typeValue);
+
+                    if (! findType (calibrationTypes, typeWord, band.type))
+                    {
+                        report (3, line, typeWord);
+                        continue;
+                    }
+
+                    if (band.gain == 0.0)
+                        continue;
+
+                    accept (band, line);
+                }
+
+                // The peak boost between 20 Hz and 20 kHz, rounded up to 0.1 dB, becomes the cut.
+                Curve withoutPreamp = result.curve;
+                withoutPreamp.preamp = 0.0;
+                double peak = 0.0;
+
+                for (int i = 0; i <= 200; ++i)
+                    peak = std::max (
+                        peak,
+                        curveResponseDb (withoutPreamp, 20.0 * std::pow (1000.0, i / 200.0), 48000.0));
+
+                // Adding 0 turns the -0 of a curve without boost into a plain 0.
+                result.curve.preamp = -std::ceil (10.0 * peak) / 10.0 + 0.0;
+            }
+        };
+
+        // Printf's "%.<decimals>f" with a point, whatever the process's locale.
+        void appendFixed (std::string& text, double value, int decimals)
+        {
+            char buffer[400];
+            const auto [end, error] =
+                std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, decimals);
+            text.append (buffer, error == std::errc() ? end : buffer);
+        }
+    } // namespace
+
+    CurveNumber parseCurveNumber (std::string_view token)
+    {
+        std::string copy (token);
+        std::replace (copy.begin(), copy.end(), ',', '.');
+
+        char* end = nullptr;
+        const double value = strtodInCLocale (copy.c_str(), &end);
+        return { end != copy.c_str() && std::isfinite (value), value };
+    }
+
+    CurveParseResult parseCurveText (std::string_view utf8Text)
+    {
+        Reader reader;
+
+        if (utf8Text.find ("<Band_") != std::string_view::npos)
+            reader.readCalibrationFormat (utf8Text);
+        else
+            reader.readLineFormat (utf8Text);
+
+        return std::move (reader.result);
+    }
+
+    std::string writeCurveText (const Curve& curve)
+    {
+        std::string text = "Preamp: ";
+        appendFixed (text, curve.preamp, 1);
+        text += " dB\n";
+
+        for (size_t index = 0; index < curve.bands.size(); ++index)
+        {
+            const auto& band = curve.bands[index];
+            text += "Filter " + std::to_string (index + 1) + ": ";
+            text += band.active ? "ON " : "OFF ";
+            text += band.type == bell ? "PK" : band.type == lowShelf ? "LSC" : "HSC";
+            text += " Fc ";
+            appendFixed (text, band.frequency, 1);
+            text += " Hz Gain ";
+            appendFixed (text, band.gain, 1);
+            text += " dB Q ";
+            appendFixed (text, band.q, 2);
+            text += "\n";
+        }
+
+        return text;
+    }
+
+    void designBand (Biquad& section, const CurveBand& band, double sampleRate) noexcept
+    {
+        if (! band.active || band.gain == 0.0)
+        {
+            section.b0 = 1.0;
+            section.b1 = section.b2 = section.a1 = section.a2 = 0.0;
+            return;
+        }
+
+        const double f = std::min (band.frequency, 0.45 * sampleRate);
+        const double w0 = 6.283185307179586 * f / sampleRate;
+        const double c = std::cos (w0);
+        const double s = std::sin (w0);
+        const double A = std::pow (10.0, band.gain / 40.0);
+        const double alpha = s / (2.0 * band.q);
+        const double r = std::sqrt (A);
+        double b0, b1, b2, a0, a1, a2;
+
+        if (band.type == bell)
+        {
+            b0 = 1.0 + alpha * A;
+            b1 = -2.0 * c;
+            b2 = 1.0 - alpha * A;
+            a0 = 1.0 + alpha / A;
+            a1 = -2.0 * c;
+            a2 = 1.0 - alpha / A;
+        }
+        else if (band.type == lowShelf)
+        {
+            b0 = A * ((A + 1.0) - (A - 1.0) * c + 2.0 * r * alpha);
+            b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c);
+            b2 = A * ((A + 1.0) - (A - 1.0) * c - 2.0 * r * alpha);
+            a0 = (A + 1.0) + (A - 1.0) * c + 2.0 * r * alpha;
+            a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c);
+            a2 = (A + 1.0) + (A - 1.0) * c - 2.0 * r * alpha;
+        }
+        else
+        {
+            b0 = A * ((A + 1.0) + (A - 1.0) * c + 2.0 * r * alpha);
+            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
+            b2 = A * ((A + 1.0) + (A - 1.0) * c - 2.0 * r * alpha);
+            a0 = (A + 1.0) - (A - 1.0) * c + 2.0 * r * alpha;
+            a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
+            a2 = (A + 1.0) - (A - 1.0) * c - 2.0 * r * alpha;
+        }
+
+        section.b0 = b0 / a0;
+        section.b1 = b1 / a0;
+        section.b2 = b2 / a0;
+        section.a1 = a1 / a0;
+        section.a2 = a2 / a0;
+    }
+
+    double curveResponseDb (const Curve& curve, double frequencyHz, double sampleRate) noexcept
+    {
+        const auto zInverse = std::polar (1.0, -6.283185307179586 * frequencyHz / sampleRate);
+        double responseDb = curve.preamp;
+
+        for (const auto& band : curve.bands)
+        {
+            Biquad section;
+            designBand (section, band, sampleRate);
+            const auto response = (section.b0 + section.b1 * zInverse + section.b2 * zInverse * zInverse)
+                                  / (1.0 + section.a1 * zInverse + section.a2 * zInverse * zInverse);
+            responseDb += 20.0 * std::log10 (std::max (std::abs (response), 1e-12));
+        }
+
+        return responseDb;
+    }
+} // namespace vigila
