@@ -94,6 +94,9 @@ namespace
     // The guard above proves something only if it can see what it looks for.
     TEST (ProcessBlock, TheRealtimeGuardSeesAllocationsAndLocks)
     {
+        if (! RealtimeGuard::isCounting())
+            GTEST_SKIP() << "a sanitizer build counts nothing";
+
         {
             const RealtimeGuard guard;
             const auto text = juce::String ("a string long enough to live on the heap, not inline");

@@ -8,16 +8,20 @@
 
 // The test programs replace the C library's allocation and locking entry points with these
 // counting forwarders, so that anything on the audio path (our code, JUCE, the standard
-// library) is seen, not just operator new.
+// library) is seen, not just operator new. Sanitizer builds keep their own interceptors, and
+// there the guard counts nothing.
 
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-}
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    #define VIGILA_COUNT_REALTIME_CALLS 0
+#elif defined(__has_feature)
+    #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+        #define VIGILA_COUNT_REALTIME_CALLS 0
+    #endif
+#endif
+
+#ifndef VIGILA_COUNT_REALTIME_CALLS
+    #define VIGILA_COUNT_REALTIME_CALLS 1
+#endif
 
 namespace
 {
@@ -29,7 +33,20 @@ namespace
     };
 
     thread_local Counters counters;
+} // namespace
 
+#if VIGILA_COUNT_REALTIME_CALLS
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
     void countAllocation() noexcept
     {
         if (counters.depth > 0)
@@ -138,6 +155,7 @@ extern "C"
         return nextDefinition (realSpinLock, "pthread_spin_lock") (lock);
     }
 }
+#endif
 
 RealtimeGuard::RealtimeGuard() noexcept
     : allocationsAtStart (counters.allocations)
@@ -159,4 +177,9 @@ int RealtimeGuard::allocations() const noexcept
 int RealtimeGuard::blockingCalls() const noexcept
 {
     return counters.blockingCalls - blockingCallsAtStart;
+}
+
+bool RealtimeGuard::isCounting() noexcept
+{
+    return VIGILA_COUNT_REALTIME_CALLS != 0;
 }

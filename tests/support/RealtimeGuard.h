@@ -15,6 +15,9 @@ public:
     int allocations() const noexcept;
     int blockingCalls() const noexcept;
 
+    // False in sanitizer builds, whose own interceptors take the place of the counting ones.
+    static bool isCounting() noexcept;
+
 private:
     int allocationsAtStart;
     int blockingCallsAtStart;

@@ -1,0 +1,266 @@
+#include "curves/Curve.h"
+#include "support/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using juce::String;
+    using vigila::Curve;
+
+    const char* const parameterIds[] = { "mode", "dim", "mute", "volume", "headphones" };
+
+    juce::MemoryBlock xmlBlock (const String& xmlText)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+        return block;
+    }
+
+    // A curve with values the text format rounds: 99.96 Hz, Q 0.707, an inactive shelf.
+    Curve awkwardCurve()
+    {
+        return { -6.55,
+                 { { true, vigila::bell, 99.96, 3.04, 0.707 },
+                   { false, vigila::lowShelf, 105.0, -2.349, 0.7 },
+                   { true, vigila::highShelf, 9876.54, 4.0, 1.234 } } };
+    }
+
+    Curve awkwardCurveAsWritten()
+    {
+        return { -6.5,
+                 { { true, vigila::bell, 100.0, 3.0, 0.71 },
+                   { false, vigila::lowShelf, 105.0, -2.3, 0.7 },
+                   { true, vigila::highShelf, 9876.5, 4.0, 1.23 } } };
+    }
+
+    void expectCurveNear (const Curve& actual, const Curve& expected)
+    {
+        EXPECT_NEAR (actual.preamp, expected.preamp, 1e-9);
+        ASSERT_EQ (actual.bands.size(), expected.bands.size());
+
+        for (size_t k = 0; k < expected.bands.size(); ++k)
+        {
+            SCOPED_TRACE (k);
+            EXPECT_EQ (actual.bands[k].active, expected.bands[k].active);
+            EXPECT_EQ (actual.bands[k].type, expected.bands[k].type);
+            EXPECT_NEAR (actual.bands[k].frequency, expected.bands[k].frequency, 1e-9);
+            EXPECT_NEAR (actual.bands[k].gain, expected.bands[k].gain, 1e-9);
+            EXPECT_NEAR (actual.bands[k].q, expected.bands[k].q, 1e-9);
+        }
+    }
+
+    TEST (State, RoundTripsIntoANewInstance)
+    {
+        PluginHost original;
+        original.setParameter ("mode", 8.0f);
+        original.setParameter ("dim", 1.0f);
+        original.setParameter ("volume", -12.3f);
+        original.setParameter ("headphones", 1.0f);
+        original.processor().lastEditorWidth = 800;
+        original.processor().lastEditorHeight = 750;
+        original.processor().setCurve (awkwardCurve(), String::fromUTF8 ("Mis auriculares — estudio"));
+
+        PluginHost restored;
+        restored.restoreState (original.saveState());
+
+        for (const auto* id : parameterIds)
+            EXPECT_EQ (restored.parameterValue (id), original.parameterValue (id)) << id;
+
+        EXPECT_EQ (restored.processor().lastEditorWidth.load(), 800);
+        EXPECT_EQ (restored.processor().lastEditorHeight.load(), 750);
+        EXPECT_EQ (restored.processor().getCurveName(), String::fromUTF8 ("Mis auriculares — estudio"));
+        expectCurveNear (restored.processor().getCurve(), awkwardCurveAsWritten());
+    }
+
+    TEST (State, IsJuceBinaryXmlWithTheCurveAsText)
+    {
+        PluginHost host;
+        host.processor().setCurve ({ -3.0, { { true, vigila::bell, 1000.0, 2.5, 1.0 } } }, "Cascos");
+        host.setParameter ("volume", -6.0f);
+        const auto block = host.saveState();
+
+        ASSERT_GT (block.getSize(), 9u);
+        EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
+        const auto* bytes = static_cast<const unsigned char*> (block.getData());
+        const auto length = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | ((unsigned) bytes[7] << 24);
+        EXPECT_EQ (length + 9u, block.getSize());
+        EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+        const auto xml =
+            juce::parseXML (String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) length));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "VIGILA");
+        EXPECT_EQ (xml->getStringAttribute ("curve"),
+                   "Preamp: -3.0 dB\nFilter 1: ON PK Fc 1000.0 Hz Gain 2.5 dB Q 1.00\n");
+        EXPECT_EQ (xml->getStringAttribute ("curveName"), "Cascos");
+        EXPECT_FALSE (xml->hasAttribute ("uiW"));
+        EXPECT_FALSE (xml->hasAttribute ("uiH"));
+
+        juce::StringArray ids;
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            ids.add (param->getStringAttribute ("id"));
+
+            if (param->getStringAttribute ("id") == "volume")
+            {
+                EXPECT_DOUBLE_EQ (param->getDoubleAttribute ("value"), -6.0);
+            }
+        }
+
+        ids.sort (false);
+        EXPECT_EQ (ids, juce::StringArray ({ "dim", "headphones", "mode", "mute", "volume" }));
+    }
+
+    // Hosts compare state blocks to decide whether a project changed; validators check it too.
+    TEST (State, SavedRightAfterARestoreIsTheSameBlock)
+    {
+        struct Origin
+        {
+            const char* what;
+            int width, height;
+            bool withCurve;
+        };
+
+        const Origin cases[] = {
+            { "no editor size, no curve", 0, 0, false },
+            { "editor size and curve", 900, 700, true },
+            { "editor size only", 640, 600, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            PluginHost source;
+            source.setParameter ("mode", 3.0f);
+            source.setParameter ("volume", -17.7f);
+            source.processor().lastEditorWidth = c.width;
+            source.processor().lastEditorHeight = c.height;
+
+            if (c.withCurve)
+                source.processor().setCurve (awkwardCurve(), "A");
+
+            const auto block = source.saveState();
+
+            for (auto* host : { new PluginHost(), new PluginHost() })
+            {
+                const std::unique_ptr<PluginHost> owner (host);
+                host->restoreState (block);
+                EXPECT_EQ (host->saveState(), block);
+            }
+        }
+
+        // A size stored in a project but refused here still travels with the project.
+        const auto oversized =
+            xmlBlock ("<VIGILA curve=\"Preamp: 0.0 dB&#10;\" curveName=\"\" uiW=\"30000\" uiH=\"500\">"
+                      "<PARAM id=\"mode\" value=\"0.0\"/></VIGILA>");
+        PluginHost host;
+        host.restoreState (oversized);
+        const auto resaved = juce::AudioProcessor::getXmlFromBinary (host.saveState().getData(),
+                                                                     (int) host.saveState().getSize());
+        ASSERT_NE (resaved, nullptr);
+        EXPECT_EQ (resaved->getIntAttribute ("uiW"), 30000);
+        EXPECT_EQ (host.processor().lastEditorWidth.load(), 0);
+    }
+
+    TEST (State, CurveAndNameNeverBecomeTreeProperties)
+    {
+        PluginHost source;
+        source.processor().setCurve (awkwardCurve(), "A");
+        source.processor().lastEditorWidth = 700;
+        source.processor().lastEditorHeight = 650;
+
+        PluginHost host;
+        host.restoreState (source.saveState());
+        const auto& tree = host.processor().parameters.state;
+        EXPECT_FALSE (tree.hasProperty ("curve"));
+        EXPECT_FALSE (tree.hasProperty ("curveName"));
+        EXPECT_TRUE (tree.hasProperty ("uiW"));
+    }
+
+    TEST (State, ABlockWithoutACurveClearsTheLoadedOne)
+    {
+        PluginHost host;
+        host.processor().setCurve (awkwardCurve(), "A");
+        host.restoreState (xmlBlock ("<VIGILA><PARAM id=\"mode\" value=\"1.0\"/></VIGILA>"));
+
+        EXPECT_EQ (host.processor().getCurve(), Curve{});
+        EXPECT_EQ (host.processor().getCurveName(), "");
+        EXPECT_EQ (host.parameterValue ("mode"), 1.0f);
+    }
+
+    TEST (State, DamagedOrForeignBlocksChangeNothing)
+    {
+        PluginHost source;
+        source.setParameter ("mode", 2.0f);
+        source.processor().setCurve (awkwardCurve(), "Otra");
+        const auto good = source.saveState();
+
+        auto wrongMagic = good;
+        static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
+
+        struct BadState
+        {
+            const char* what;
+            juce::MemoryBlock block;
+        };
+
+        const BadState cases[] = {
+            { "empty", {} },
+            { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+            { "wrong magic number", wrongMagic },
+            { "foreign root",
+              xmlBlock (
+                  "<OTHER curve=\"Preamp: -9.0 dB&#10;\" uiW=\"500\" uiH=\"500\"><PARAM id=\"mode\" value=\"2\"/></OTHER>") },
+            { "not XML", juce::MemoryBlock ("VC2!\x05\x00\x00\x00<<<<<", 13) },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            PluginHost host;
+            host.setParameter ("volume", -5.0f);
+            host.processor().lastEditorWidth = 700;
+            host.processor().lastEditorHeight = 650;
+            host.processor().setCurve ({ -1.0, {} }, String::fromUTF8 ("Mía"));
+
+            host.restoreState (c.block);
+            EXPECT_EQ (host.parameterValue ("mode"), 0.0f);
+            EXPECT_FLOAT_EQ (host.parameterValue ("volume"), -5.0f);
+            EXPECT_EQ (host.processor().lastEditorWidth.load(), 700);
+            EXPECT_EQ (host.processor().lastEditorHeight.load(), 650);
+            EXPECT_EQ (host.processor().getCurve(), (Curve{ -1.0, {} }));
+            EXPECT_EQ (host.processor().getCurveName(), String::fromUTF8 ("Mía"));
+        }
+    }
+
+    TEST (State, ImplausibleEditorSizesAreIgnored)
+    {
+        struct SizeCase
+        {
+            const char* attributes;
+            int expectedWidth;
+            int expectedHeight;
+        };
+
+        const SizeCase cases[] = {
+            { "uiW=\"1\" uiH=\"20000\"", 1, 20000 },
+            { "uiW=\"30000\" uiH=\"600\"", 700, 650 },
+            { "uiW=\"640\" uiH=\"0\"", 700, 650 },
+            { "uiW=\"-5\" uiH=\"600\"", 700, 650 },
+            { "uiW=\"640\"", 700, 650 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.attributes);
+            PluginHost host;
+            host.processor().lastEditorWidth = 700;
+            host.processor().lastEditorHeight = 650;
+            host.restoreState (xmlBlock (String ("<VIGILA ") + c.attributes + "/>"));
+            EXPECT_EQ (host.processor().lastEditorWidth.load(), c.expectedWidth);
+            EXPECT_EQ (host.processor().lastEditorHeight.load(), c.expectedHeight);
+        }
+    }
+} // namespace
