@@ -76,3 +76,103 @@ namespace
         }
     }
 } // namespace
+
+namespace
+{
+    // JUCE's VST3 hosting keeps the plug-in's own state block, base64-encoded, in the element
+    // "IComponent" of its XML; these reach into it.
+    std::unique_ptr<juce::XmlElement> hostStateXml (const juce::MemoryBlock& hostState)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (hostState.getData(),
+                                                       static_cast<int> (hostState.getSize()));
+    }
+
+    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        const auto xml = hostStateXml (hostState);
+
+        if (xml != nullptr && xml->getChildByName ("IComponent") != nullptr)
+            component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+
+        return component;
+    }
+
+    // The plug-in's own block at the start of the component state: "VC2!", length, XML, 0.
+    std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& component)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(),
+                                                       static_cast<int> (component.getSize()));
+    }
+
+    // The host state with the plug-in's block replaced, whatever JUCE keeps after it.
+    juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& pluginXml)
+    {
+        const auto component = componentState (hostState);
+        const auto* bytes = static_cast<const unsigned char*> (component.getData());
+        const auto oldLength =
+            9u + (bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<unsigned> (bytes[7]) << 24));
+
+        juce::MemoryBlock newComponent;
+        juce::AudioProcessor::copyXmlToBinary (pluginXml, newComponent);
+        newComponent.append (bytes + oldLength, component.getSize() - oldLength);
+
+        auto xml = hostStateXml (hostState);
+        xml->getChildByName ("IComponent")->deleteAllTextElements();
+        xml->getChildByName ("IComponent")->addTextElement (newComponent.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    // The state as a VST3 host keeps it in a project: saved from one instance, restored into a
+    // new one, and saved again unchanged, since hosts compare the blocks. The curve, its name
+    // and the editor size travel inside it.
+    TEST (Vst3Plugin, StateRoundTripsThroughTheHost)
+    {
+        HostedVst3 original;
+        const float normalised[] = { 8.0f / 9.0f, 1.0f, 0.0f, 47.7f / 72.0f, 1.0f };
+
+        for (int index = 0; index < 5; ++index)
+            original.setNormalised (index, normalised[index]);
+
+        juce::MemoryBlock saved;
+        original.plugin().getStateInformation (saved);
+
+        auto pluginXml = pluginStateXml (componentState (saved));
+        ASSERT_NE (pluginXml, nullptr);
+        EXPECT_EQ (pluginXml->getTagName(), "VIGILA");
+        pluginXml->setAttribute ("curve",
+                                 "Preamp: -4.5 dB\nFilter 1: ON PK Fc 99.96 Hz Gain 3.04 dB Q 0.707\n");
+        pluginXml->setAttribute ("curveName", juce::String::fromUTF8 ("Estudio — cerrados"));
+        pluginXml->setAttribute ("uiW", 820);
+        pluginXml->setAttribute ("uiH", 760);
+        const auto withCurve = withPluginState (saved, *pluginXml);
+
+        HostedVst3 restored;
+        restored.plugin().setStateInformation (withCurve.getData(), static_cast<int> (withCurve.getSize()));
+
+        for (int index = 0; index < 5; ++index)
+            EXPECT_NEAR (restored.plugin().getParameters()[index]->getValue(), normalised[index], 1e-6)
+                << index;
+
+        juce::MemoryBlock resaved;
+        restored.plugin().getStateInformation (resaved);
+        const auto resavedXml = pluginStateXml (componentState (resaved));
+        ASSERT_NE (resavedXml, nullptr);
+        EXPECT_EQ (resavedXml->getStringAttribute ("curve"),
+                   "Preamp: -4.5 dB\nFilter 1: ON PK Fc 100.0 Hz Gain 3.0 dB Q 0.71\n");
+        EXPECT_EQ (resavedXml->getStringAttribute ("curveName"),
+                   juce::String::fromUTF8 ("Estudio — cerrados"));
+        EXPECT_EQ (resavedXml->getIntAttribute ("uiW"), 820);
+        EXPECT_EQ (resavedXml->getIntAttribute ("uiH"), 760);
+
+        // Restored from what it saved, it saves the very same block.
+        HostedVst3 again;
+        again.plugin().setStateInformation (resaved.getData(), static_cast<int> (resaved.getSize()));
+        juce::MemoryBlock savedAgain;
+        again.plugin().getStateInformation (savedAgain);
+        EXPECT_EQ (savedAgain, resaved);
+    }
+} // namespace
