@@ -1,1 +1,154 @@
+#include "curves/Curve.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+namespace
+{
+    using vigila::Curve;
+    using vigila::CurveBand;
+
+    constexpr auto bell = vigila::bell;
+    constexpr auto lowShelf = vigila::lowShelf;
+    constexpr auto highShelf = vigila::highShelf;
+
+    // The writer keeps frequency, gain and preamp to 0.1 and Q to 0.01; a value may move by
+    // half a step, plus what binary fractions add.
+    void expectSameUpToTheWritersRounding (const Curve& actual, const Curve& expected)
+    {
+        constexpr double slack = 1e-9;
+        EXPECT_NEAR (actual.preamp, expected.preamp, 0.05 + slack);
+        ASSERT_EQ (actual.bands.size(), expected.bands.size());
+
+        for (size_t i = 0; i < expected.bands.size(); ++i)
+        {
+            SCOPED_TRACE (testing::Message() << "band " << i + 1);
+            const auto& a = actual.bands[i];
+            const auto& e = expected.bands[i];
+            EXPECT_EQ (a.active, e.active);
+            EXPECT_EQ (a.type, e.type);
+            EXPECT_NEAR (a.frequency, e.frequency, 0.05 + slack);
+            EXPECT_NEAR (a.gain, e.gain, 0.05 + slack);
+            EXPECT_NEAR (a.q, e.q, 0.005 + slack);
+        }
+    }
+
+    TEST (CurveWriter, WritesThePreampLineThenOneLinePerBand)
+    {
+        struct WriteCase
+        {
+            const char* name;
+            Curve curve;
+            const char* text;
+        };
+
+        const WriteCase cases[] = {
+            { "every kind of band, on and off",
+              { -6.04,
+                { { true, bell, 105.0, 3.5, 0.71 },
+                  { false, lowShelf, 99.96, -2.349, 0.707 },
+                  { true, highShelf, 12000.0, 12.0, 2.0 },
+                  { true, 7, 24000.0, -30.0, 20.0 } } },
+              "Preamp: -6.0 dB\n"
+              "Filter 1: ON PK Fc 105.0 Hz Gain 3.5 dB Q 0.71\n"
+              "Filter 2: OFF LSC Fc 100.0 Hz Gain -2.3 dB Q 0.71\n"
+              "Filter 3: ON HSC Fc 12000.0 Hz Gain 12.0 dB Q 2.00\n"
+              "Filter 4: ON HSC Fc 24000.0 Hz Gain -30.0 dB Q 20.00\n" },
+            { "a positive preamp has no sign",
+              { 1.96, { { true, lowShelf, 20.04, 0.06, 0.1 } } },
+              "Preamp: 2.0 dB\n"
+              "Filter 1: ON LSC Fc 20.0 Hz Gain 0.1 dB Q 0.10\n" },
+            { "an empty curve is its preamp line alone", {}, "Preamp: 0.0 dB\n" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            EXPECT_EQ (vigila::writeCurveText (c.curve), c.text);
+        }
+    }
+
+    TEST (CurveWriter, EmptyCurveReadsBackUsableWithoutBands)
+    {
+        const auto read = vigila::parseCurveText (vigila::writeCurveText (Curve{}));
+        EXPECT_TRUE (read.usable);
+        EXPECT_EQ (read.curve.preamp, 0.0);
+        EXPECT_TRUE (read.curve.bands.empty());
+        EXPECT_TRUE (read.messages.empty());
+    }
+
+    TEST (CurveWriter, ReadingTheTextBackGivesTheSameCurveUpToItsRounding)
+    {
+        const Curve curve{ -6.55,
+                           { { true, bell, 99.96, -2.349, 0.707 },
+                             { false, lowShelf, 31.25, 5.55, 1.005 },
+                             { true, highShelf, 12345.678, 0.04, 19.996 },
+                             { false, bell, 23999.99, -29.96, 0.1 } } };
+
+        const auto text = vigila::writeCurveText (curve);
+        const auto read = vigila::parseCurveText (text);
+        EXPECT_TRUE (read.usable);
+        EXPECT_TRUE (read.messages.empty());
+        expectSameUpToTheWritersRounding (read.curve, curve);
+
+        // What was read back is already rounded: it writes to the very same text.
+        EXPECT_EQ (vigila::writeCurveText (read.curve), text);
+    }
+
+    // Switches the process's number formatting to one with a decimal comma for as long as it
+    // lives, as some hosts do; isActive() is false when the system has no such locale.
+    class ScopedCommaLocale
+    {
+    public:
+        ScopedCommaLocale()
+            : previous (std::setlocale (LC_NUMERIC, nullptr))
+        {
+            for (const auto* name :
+                 { "de_DE.UTF-8", "de_DE.utf8", "es_ES.UTF-8", "es_ES.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
+            {
+                if (std::setlocale (LC_NUMERIC, name) != nullptr
+                    && std::string (std::localeconv()->decimal_point) == ",")
+                {
+                    active = true;
+                    return;
+                }
+            }
+
+            std::setlocale (LC_NUMERIC, previous.c_str());
+        }
+
+        ~ScopedCommaLocale() { std::setlocale (LC_NUMERIC, previous.c_str()); }
+
+        ScopedCommaLocale (const ScopedCommaLocale&) = delete;
+        ScopedCommaLocale& operator= (const ScopedCommaLocale&) = delete;
+
+        bool isActive() const { return active; }
+
+    private:
+        std::string previous;
+        bool active = false;
+    };
+
+    TEST (CurveWriter, NumbersKeepTheirPointWhateverTheProcessLocale)
+    {
+        const ScopedCommaLocale commaLocale;
+
+        if (! commaLocale.isActive())
+            GTEST_SKIP() << "no locale with a decimal comma on this system";
+
+        const Curve curve{ -6.5, { { true, bell, 105.5, 3.5, 0.71 } } };
+        const std::string text = "Preamp: -6.5 dB\nFilter 1: ON PK Fc 105.5 Hz Gain 3.5 dB Q 0.71\n";
+        EXPECT_EQ (vigila::writeCurveText (curve), text);
+
+        const auto read = vigila::parseCurveText (text);
+        EXPECT_TRUE (read.messages.empty());
+        EXPECT_EQ (read.curve, curve);
+
+        const auto number = vigila::parseCurveNumber ("2.25");
+        EXPECT_TRUE (number.isNumber);
+        EXPECT_EQ (number.value, 2.25);
+    }
+} // namespace
