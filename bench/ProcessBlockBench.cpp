@@ -2,6 +2,8 @@
 #include "ReferenceKernel.h"
 #include "engine/PluginProcessor.h"
 
+#include <cmath>
+
 #include <random>
 
 namespace
@@ -29,11 +31,32 @@ namespace
         neutral,
         mono,
         highs,
-        ramping
+        ramping,
+        correction,
+        correctionCrossfading
     };
 
+    // Twelve active bands of every kind, as a measured headphone curve has them.
+    vigila::Curve twelveBands()
+    {
+        vigila::Curve curve{ -6.0, {} };
+
+        for (int k = 0; k < 12; ++k)
+            curve.bands.push_back ({ true,
+                                     k == 0    ? vigila::lowShelf
+                                     : k == 11 ? vigila::highShelf
+                                               : vigila::bell,
+                                     30.0 * std::pow (1.8, k),
+                                     k % 2 == 0 ? 4.5 : -3.5,
+                                     0.7 + 0.15 * k });
+
+        return curve;
+    }
+
     // processBlock of a processor set up as a host would, in blocks of state.range (0) samples,
-    // against the seventeen-section reference.
+    // against the reference with the same number of sections: seventeen for the monitor path,
+    // forty-one with the correction's twelve per channel.
+    template <typename Reference>
     void processBlock (benchmark::State& state, Setting setting, int channels)
     {
         const int blockSize = static_cast<int> (state.range (0));
@@ -50,14 +73,23 @@ namespace
         else if (setting == Setting::highs)
             *processor.modeParam = 9;
 
+        const bool withCorrection =
+            setting == Setting::correction || setting == Setting::correctionCrossfading;
+
+        if (withCorrection)
+        {
+            processor.setCurve (twelveBands(), "bench");
+            *processor.headphonesParam = true;
+        }
+
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
         auto audio = noise (channels);
         auto referenceAudio = noise (2);
-        ReferenceKernel<5, 6> reference;
+        Reference reference;
         juce::MidiBuffer midi;
-        bool dim = false;
+        bool toggled = false;
         const int blocksPerRamp = (vigila::rampLength (sampleRate) + blockSize - 1) / blockSize;
         int blocksSinceToggle = 0;
 
@@ -76,9 +108,12 @@ namespace
             {
                 for (int start = 0; start < framesPerIteration; start += blockSize)
                 {
-                    // A new DIM ramp as soon as the last one has run out: a ramp is always running.
+                    // A new ramp as soon as the last one has run out: a ramp is always running.
                     if (setting == Setting::ramping && blocksSinceToggle++ % blocksPerRamp == 0)
-                        *processor.dimParam = (dim = ! dim);
+                        *processor.dimParam = (toggled = ! toggled);
+
+                    if (setting == Setting::correctionCrossfading && blocksSinceToggle++ % blocksPerRamp == 0)
+                        *processor.headphonesParam = (toggled = ! toggled);
 
                     juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(),
                                                     channels,
@@ -94,9 +129,10 @@ namespace
 
     // The reference against a second copy of itself: its absolute time on this machine, and
     // a ratio near 1 that shows how far the method can be trusted.
+    template <typename Reference>
     void referenceKernel (benchmark::State& state)
     {
-        ReferenceKernel<5, 6> kernel, twin;
+        Reference kernel, twin;
         auto audio = noise (2), twinAudio = noise (2);
         measureAgainstReference (
             state,
@@ -118,9 +154,80 @@ namespace
     }
 } // namespace
 
-BENCHMARK (referenceKernel)->Name ("reference/17 sections")->UseManualTime();
-BENCHMARK_CAPTURE (processBlock, neutral, Setting::neutral, 2)->Arg (512)->Arg (64)->UseManualTime();
-BENCHMARK_CAPTURE (processBlock, mono, Setting::mono, 2)->Arg (512)->Arg (64)->UseManualTime();
-BENCHMARK_CAPTURE (processBlock, highs, Setting::highs, 2)->Arg (512)->Arg (64)->UseManualTime();
-BENCHMARK_CAPTURE (processBlock, ramping, Setting::ramping, 2)->Arg (512)->Arg (64)->UseManualTime();
-BENCHMARK_CAPTURE (processBlock, mono_bus, Setting::neutral, 1)->Arg (512)->Arg (64)->UseManualTime();
+using Monitor = ReferenceKernel<5, 6>;
+using MonitorAndCorrection = ReferenceKernel<5, 18>;
+
+static void monitorBlock (benchmark::State& state, Setting setting, int channels)
+{
+    processBlock<Monitor> (state, setting, channels);
+}
+
+static void correctedBlock (benchmark::State& state, Setting setting, int channels)
+{
+    processBlock<MonitorAndCorrection> (state, setting, channels);
+}
+
+BENCHMARK (referenceKernel<Monitor>)->Name ("reference/17 sections")->UseManualTime();
+BENCHMARK (referenceKernel<MonitorAndCorrection>)->Name ("reference/41 sections")->UseManualTime();
+BENCHMARK_CAPTURE (monitorBlock, neutral, Setting::neutral, 2)
+    ->Name ("processBlock/neutral")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (monitorBlock, mono, Setting::mono, 2)
+    ->Name ("processBlock/mono")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (monitorBlock, highs, Setting::highs, 2)
+    ->Name ("processBlock/highs")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (monitorBlock, ramping, Setting::ramping, 2)
+    ->Name ("processBlock/ramping")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (monitorBlock, mono_bus, Setting::neutral, 1)
+    ->Name ("processBlock/mono_bus")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (correctedBlock, correction, Setting::correction, 2)
+    ->Name ("processBlock/correction")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+BENCHMARK_CAPTURE (correctedBlock, correction_crossfading, Setting::correctionCrossfading, 2)
+    ->Name ("processBlock/correction_crossfading")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+
+// The graph's repaint: the curve's response at the 277 points it draws.
+static void curveResponse277Points (benchmark::State& state)
+{
+    const auto curve = twelveBands();
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < 277; ++i)
+            sum += vigila::curveResponseDb (curve, 20.0 * std::pow (1000.0, i / 276.0), 48000.0);
+
+        benchmark::DoNotOptimize (sum);
+    }
+}
+
+static void designTwelveBands (benchmark::State& state)
+{
+    const auto curve = twelveBands();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (vigila::designCurve (curve, 48000.0));
+}
+
+BENCHMARK (curveResponse277Points)->Unit (benchmark::kMicrosecond);
+BENCHMARK (designTwelveBands)->Unit (benchmark::kMicrosecond);

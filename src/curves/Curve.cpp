@@ -240,6 +240,14 @@ namespace vigila
                 result.curve.preamp = std::clamp (result.curve.preamp, -preampLimitDb, preampLimitDb);
             }
 
+            static std::string tag (std::string_view opening, std::string_view name)
+            {
+                std::string text (opening);
+                text.append (name);
+                text.push_back ('>');
+                return text;
+            }
+
             // The text between <name> and </name> inside one band element, if both are there.
             static bool childValue (std::string_view text,
                                     size_t elementStart,
@@ -247,8 +255,8 @@ namespace vigila
                                     std::string_view name,
                                     std::string& value)
             {
-                const auto openTag = "<" + std::string (name) + ">";
-                const auto closeTag = "</" + std::string (name) + ">";
+                const auto openTag = tag ("<", name);
+                const auto closeTag = tag ("</", name);
                 const auto open = text.find (openTag, elementStart);
 
                 if (open == std::string_view::npos || open >= elementEnd)
