@@ -1,0 +1,179 @@
+#include "appearance/ThemeFiles.h"
+
+#include "settings/UserSettings.h"
+
+#if JUCE_WINDOWS
+    #include <shellapi.h>
+    #include <windows.h>
+#elif ! JUCE_MAC
+    #include <spawn.h>
+    #include <sys/wait.h>
+    #include <thread>
+extern char** environ;
+#endif
+
+namespace
+{
+    constexpr int maximumNameLength = 60;
+    constexpr juce::int64 maximumFileSize = 65536;
+    const char* const extension = ".fltema";
+
+    // Trimmed, legal as a file name, without dots or spaces at its end.
+    juce::String legalName (const juce::String& text)
+    {
+        return juce::File::createLegalFileName (text.trim()).trimCharactersAtEnd (". ");
+    }
+
+    juce::String colourText (juce::Colour colour)
+    {
+        return "#"
+               + juce::String::toHexString (static_cast<int> (colour.getARGB() & 0xffffffu))
+                     .paddedLeft ('0', 6);
+    }
+} // namespace
+
+juce::File themesFolder()
+{
+    // On Windows this is the shell's personal folder (CSIDL_PERSONAL).
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Ferrolira")
+        .getChildFile ("Temas");
+}
+
+juce::String sanitiseThemeName (const juce::String& text)
+{
+    return legalName (text).substring (0, maximumNameLength);
+}
+
+std::optional<juce::Colour> parseThemeColour (const juce::String& text)
+{
+    auto digits = text.trim();
+
+    if (digits.startsWithChar ('#'))
+        digits = digits.substring (1);
+
+    if (digits.length() != 6 || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return std::nullopt;
+
+    return juce::Colour (0xff000000u | static_cast<juce::uint32> (digits.getHexValue32()));
+}
+
+std::optional<ThemeRecord> readThemeFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maximumFileSize)
+        return std::nullopt;
+
+    const auto xml = juce::XmlDocument (file).getDocumentElement();
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FLTEMA"))
+        return std::nullopt;
+
+    ThemeRecord record;
+    record.name = (xml->hasAttribute ("nombre") ? xml->getStringAttribute ("nombre")
+                                                : file.getFileNameWithoutExtension())
+                      .substring (0, maximumNameLength);
+
+    for (int role = 0; role < Palette::numRoles; ++role)
+    {
+        const auto colour = parseThemeColour (xml->getStringAttribute (roleKey (role)));
+
+        if (! colour.has_value())
+            return std::nullopt;
+
+        record.colours[role] = *colour;
+    }
+
+    return record;
+}
+
+bool writeThemeFile (const ThemeRecord& record, const juce::File& file)
+{
+    juce::XmlElement xml ("FLTEMA");
+    xml.setAttribute ("version", "1");
+    xml.setAttribute ("nombre", record.name);
+
+    for (int role = 0; role < Palette::numRoles; ++role)
+        xml.setAttribute (roleKey (role), colourText (record.colours[role]));
+
+    file.getParentDirectory().createDirectory();
+    return xml.writeTo (file);
+}
+
+juce::Array<juce::File> listThemeFiles()
+{
+    auto files = themesFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+
+    struct NaturalOrderIgnoringCase
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFileName().compareNatural (b.getFileName(), false);
+        }
+    } order;
+
+    files.sort (order);
+    return files;
+}
+
+void showInFileBrowser (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    ShellExecuteW (nullptr,
+                   L"open",
+                   folder.getFullPathName().toWideCharPointer(),
+                   nullptr,
+                   nullptr,
+                   SW_SHOWNORMAL);
+#elif JUCE_MAC
+    folder.startAsProcess();
+#else
+    // The desktop's own opener, started without a shell: the path is an argument, so no
+    // character in it can ever be read as a command.
+    const auto path = folder.getFullPathName().toStdString();
+    char program[] = "xdg-open";
+    char* arguments[] = { program, const_cast<char*> (path.c_str()), nullptr };
+    pid_t child = 0;
+
+    if (posix_spawnp (&child, program, nullptr, nullptr, arguments, environ) == 0)
+        std::thread ([child] { waitpid (child, nullptr, 0); }).detach();
+#endif
+}
+
+void openThemesFolder (const FolderOpener& open)
+{
+    const auto folder = themesFolder();
+    folder.createDirectory();
+
+    if (folder.isDirectory())
+        open (folder);
+}
+
+ThemeRecord currentThemeRecord()
+{
+    return { currentThemeFileName().upToLastOccurrenceOf (".", false, false), currentPalette() };
+}
+
+bool applyThemeFile (UserSettings& settings, const juce::File& file)
+{
+    const auto record = readThemeFile (file);
+
+    if (! record.has_value())
+        return false;
+
+    currentThemeFileName() = file.getFileName();
+    settings.storeThemeFileName (file.getFileName());
+    setCurrentPalette (record->colours);
+    return true;
+}
+
+void loadStoredTheme (UserSettings& settings)
+{
+    const auto stored = settings.storedThemeFileName();
+    std::optional<ThemeRecord> record;
+
+    if (stored.isNotEmpty() && legalName (stored) == stored)
+        record = readThemeFile (themesFolder().getChildFile (stored));
+
+    currentThemeFileName() = record.has_value() ? stored : juce::String();
+    setCurrentPalette (record.has_value() ? record->colours : turquesaPalette);
+}

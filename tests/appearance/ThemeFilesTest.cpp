@@ -1,0 +1,255 @@
+#include "appearance/ThemeFiles.h"
+#include "settings/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using juce::String;
+
+    // Every test starts with no themes folder and no stored choice, with Turquesa current.
+    class ThemeFiles : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            themesFolder().deleteRecursively();
+            restoreDefaultTheme (settings);
+        }
+
+        void TearDown() override
+        {
+            themesFolder().deleteRecursively();
+            restoreDefaultTheme (settings);
+        }
+
+        static juce::File themeFile (const String& fileName, const String& content)
+        {
+            const auto file = themesFolder().getChildFile (fileName);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (content, false, false, "\n");
+            return file;
+        }
+
+        // A theme file as a user might write it by hand, with one attribute's text chosen.
+        static String themeText (const String& root = "FLTEMA", const String& fondo = "#102030")
+        {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root
+                   + " version=\"1\" nombre=\"Mano\" fondo=\"" + fondo
+                   + "\" panel=\"#111111\" placa=\"#222222\" acento=\"#333333\" destacado=\"#444444\" texto=\"#555555\""
+                     " rotulos=\"#666666\" secundario=\"#777777\"/>\n";
+        }
+
+        static Palette sample()
+        {
+            return { juce::Colour (0xfff4f1ea), juce::Colour (0xffe8e3d8), juce::Colour (0xffd6cfc0),
+                     juce::Colour (0xff0a7d6e), juce::Colour (0xff9a5b13), juce::Colour (0xff1c1a17),
+                     juce::Colour (0xff5e5a52), juce::Colour (0xff8c877c) };
+        }
+
+        UserSettings settings;
+    };
+
+    TEST_F (ThemeFiles, WritingThenReadingGivesTheSameOpaqueColoursAndAShortName)
+    {
+        auto colours = sample();
+        colours.acento = colours.acento.withAlpha (0.5f);
+        const auto longName = String::repeatedString ("Crepúsculo ", 8);
+        const auto file = themesFolder().getChildFile ("Crepusculo.fltema");
+        ASSERT_TRUE (writeThemeFile ({ longName, colours }, file));
+
+        const auto record = readThemeFile (file);
+        ASSERT_TRUE (record.has_value());
+        EXPECT_EQ (record->colours, sample());
+        EXPECT_EQ (record->name, longName.substring (0, 60));
+
+        // JUCE's XML writer, colours as six lower-case digits without alpha.
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+        EXPECT_TRUE (text.contains ("version=\"1\""));
+        EXPECT_TRUE (text.contains ("acento=\"#0a7d6e\""));
+        EXPECT_TRUE (text.indexOf ("fondo=") < text.indexOf ("secundario="));
+    }
+
+    TEST_F (ThemeFiles, ColoursReadInTheirUsualFormsAndSpoilTheFileOtherwise)
+    {
+        struct ColourCase
+        {
+            const char* text;
+            bool readable;
+        };
+
+        const ColourCase cases[] = {
+            { "#102030", true },   { "#1A2B3C", true },  { " #102030 ", true },
+            { "102030", true },    { "#10203", false },  { "#10203040", false },
+            { "##102030", false }, { "#10203g", false }, { "", false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.text);
+            const auto record = readThemeFile (themeFile ("Prueba.fltema", themeText ("FLTEMA", c.text)));
+            EXPECT_EQ (record.has_value(), c.readable);
+
+            if (record.has_value())
+            {
+                EXPECT_EQ (record->colours.fondo, *parseThemeColour (c.text));
+            }
+        }
+
+        EXPECT_EQ (*parseThemeColour ("#3CC8B4"), juce::Colour (0xff3cc8b4));
+    }
+
+    TEST_F (ThemeFiles, TheRootIsMatchedWithoutCaseAndTheAttributesWithCase)
+    {
+        EXPECT_TRUE (readThemeFile (themeFile ("a.fltema", themeText ("fltema"))).has_value());
+        EXPECT_FALSE (readThemeFile (themeFile ("b.fltema", themeText ("TEMA"))).has_value());
+
+        auto capitalised = themeText().replace ("fondo=", "Fondo=");
+        EXPECT_FALSE (readThemeFile (themeFile ("c.fltema", capitalised)).has_value());
+        EXPECT_FALSE (readThemeFile (themeFile ("d.fltema", "not XML at all")).has_value());
+        EXPECT_FALSE (readThemeFile (themesFolder().getChildFile ("missing.fltema")).has_value());
+    }
+
+    TEST_F (ThemeFiles, AFileWithoutANameIsNamedAfterItself)
+    {
+        const auto record =
+            readThemeFile (themeFile ("Noche clara.fltema", themeText().replace ("nombre=\"Mano\"", "")));
+        ASSERT_TRUE (record.has_value());
+        EXPECT_EQ (record->name, "Noche clara");
+    }
+
+    TEST_F (ThemeFiles, AFileLargerThan64KiBIsNotRead)
+    {
+        // The same theme, padded with spaces inside its root element to an exact size.
+        const auto padded = [] (int bytes)
+        {
+            const auto text = themeText();
+            const auto padding = bytes - static_cast<int> (text.getNumBytesAsUTF8());
+            return text.replace ("/>", String::repeatedString (" ", padding) + "/>");
+        };
+
+        EXPECT_EQ (themeFile ("limit.fltema", padded (65536)).getSize(), 65536);
+        EXPECT_EQ (themeFile ("over.fltema", padded (65537)).getSize(), 65537);
+        EXPECT_TRUE (readThemeFile (themesFolder().getChildFile ("limit.fltema")).has_value());
+        EXPECT_FALSE (readThemeFile (themesFolder().getChildFile ("over.fltema")).has_value());
+    }
+
+    TEST_F (ThemeFiles, TheFolderIsListedInNaturalOrderIgnoringCase)
+    {
+        for (const auto* name :
+             { "Tema 10.fltema", "tema 9.fltema", "azul.fltema", "Bosque.fltema", "notas.txt" })
+            themeFile (name, themeText());
+
+        themesFolder().getChildFile ("carpeta.fltema").createDirectory();
+
+        juce::StringArray names;
+
+        for (const auto& file : listThemeFiles())
+            names.add (file.getFileName());
+
+        EXPECT_EQ (names,
+                   juce::StringArray ({ "azul.fltema", "Bosque.fltema", "tema 9.fltema", "Tema 10.fltema" }));
+    }
+
+    TEST_F (ThemeFiles, NamesTypedByTheUserBecomeLegalFileNames)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            { "  Mi tema  ", "Mi tema" },
+            { "Noche/Día", "NocheDía" },
+            { "¿Qué? \"tema\": <1>", "¿Qué tema 1" },
+            { "Fin...  ", "Fin" },
+        };
+
+        for (const auto& [typed, expected] : cases)
+            EXPECT_EQ (sanitiseThemeName (String::fromUTF8 (typed)), String::fromUTF8 (expected)) << typed;
+
+        EXPECT_EQ (sanitiseThemeName (String::repeatedString ("x", 100)).length(), 60);
+    }
+
+    TEST_F (ThemeFiles, ApplyingAFileMakesItCurrentAndRemembersIt)
+    {
+        const auto file = themesFolder().getChildFile ("Arena.fltema");
+        ASSERT_TRUE (writeThemeFile ({ "Arena", sample() }, file));
+        const int before = paletteGeneration();
+
+        EXPECT_TRUE (applyThemeFile (settings, file));
+        EXPECT_EQ (currentPalette(), sample());
+        EXPECT_EQ (currentThemeFileName(), "Arena.fltema");
+        EXPECT_EQ (settings.storedThemeFileName(), "Arena.fltema");
+        EXPECT_EQ (paletteGeneration(), before + 1);
+        EXPECT_EQ (currentThemeRecord().name, "Arena");
+        EXPECT_EQ (currentThemeRecord().colours, sample());
+
+        // A file gone bad since the menu was built changes nothing.
+        const auto bad = themeFile ("Roto.fltema", themeText ("FLTEMA", "#12"));
+        EXPECT_FALSE (applyThemeFile (settings, bad));
+        EXPECT_EQ (currentPalette(), sample());
+        EXPECT_EQ (currentThemeFileName(), "Arena.fltema");
+        EXPECT_EQ (settings.storedThemeFileName(), "Arena.fltema");
+        EXPECT_EQ (paletteGeneration(), before + 1);
+    }
+
+    TEST_F (ThemeFiles, TheStoredThemeLoadsAtTheNextStart)
+    {
+        const auto name = String::repeatedString ("n", 60);
+        ASSERT_TRUE (writeThemeFile ({ name, sample() }, themesFolder().getChildFile (name + ".fltema")));
+        settings.storeThemeFileName (name + ".fltema");
+        const int before = paletteGeneration();
+
+        loadStoredTheme (settings);
+        EXPECT_EQ (currentPalette(), sample());
+        EXPECT_EQ (currentThemeFileName(), name + ".fltema");
+        EXPECT_EQ (paletteGeneration(), before + 1);
+
+        // A missing file falls back to Turquesa but keeps the user's choice for later.
+        themesFolder().getChildFile (name + ".fltema").deleteFile();
+        loadStoredTheme (settings);
+        EXPECT_EQ (currentPalette(), turquesaPalette);
+        EXPECT_TRUE (currentThemeFileName().isEmpty());
+        EXPECT_EQ (settings.storedThemeFileName(), name + ".fltema");
+    }
+
+    // The settings file must never lead the plug-in outside the themes folder.
+    TEST_F (ThemeFiles, AStoredChoiceThatIsNotAPlainFileNameIsRefused)
+    {
+        // A valid theme sits where each refused name would lead.
+        const auto documents = themesFolder().getParentDirectory().getParentDirectory();
+        ASSERT_TRUE (writeThemeFile ({ "Fuera", sample() }, documents.getChildFile ("Fuera.fltema")));
+        ASSERT_TRUE (
+            writeThemeFile ({ "Fuera", sample() }, themesFolder().getChildFile ("sub/Fuera.fltema")));
+
+        for (const auto* stored : { "../../Fuera.fltema",
+                                    "sub/Fuera.fltema",
+                                    "C:Fuera.fltema",
+                                    "..",
+                                    "sub\\Fuera.fltema",
+                                    " Fuera.fltema",
+                                    "/etc/passwd" })
+        {
+            SCOPED_TRACE (stored);
+            settings.storeThemeFileName (stored);
+            setCurrentPalette (sample());
+            const int before = paletteGeneration();
+
+            loadStoredTheme (settings);
+            EXPECT_EQ (currentPalette(), turquesaPalette);
+            EXPECT_TRUE (currentThemeFileName().isEmpty());
+            EXPECT_EQ (paletteGeneration(), before + 1);
+            EXPECT_EQ (settings.storedThemeFileName(), stored);
+        }
+
+        documents.getChildFile ("Fuera.fltema").deleteFile();
+    }
+
+    TEST_F (ThemeFiles, OpeningTheFolderCreatesItAndHandsItToTheOpener)
+    {
+        ASSERT_FALSE (themesFolder().exists());
+        juce::Array<juce::File> opened;
+
+        openThemesFolder ([&] (const juce::File& folder) { opened.add (folder); });
+        EXPECT_TRUE (themesFolder().isDirectory());
+        EXPECT_EQ (opened, juce::Array<juce::File> ({ themesFolder() }));
+        EXPECT_TRUE (themesFolder().getFullPathName().endsWith ("Ferrolira/Temas"));
+    }
+} // namespace
