@@ -1,4 +1,5 @@
 #include "curves/Curve.h"
+#include "support/CurveExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -162,22 +163,7 @@ namespace
             EXPECT_TRUE (read.usable);
             EXPECT_TRUE (read.messages.empty());
 
-            // The writer keeps frequency, gain and preamp to 0.1 and Q to 0.01.
-            constexpr double slack = 1e-9;
-            EXPECT_NEAR (read.curve.preamp, curve.preamp, 0.05 + slack);
-            ASSERT_EQ (read.curve.bands.size(), curve.bands.size());
-
-            for (size_t i = 0; i < curve.bands.size(); ++i)
-            {
-                SCOPED_TRACE (testing::Message() << "band " << i + 1);
-                const auto& a = read.curve.bands[i];
-                const auto& e = curve.bands[i];
-                EXPECT_EQ (a.active, e.active);
-                EXPECT_EQ (a.type, e.type);
-                EXPECT_NEAR (a.frequency, e.frequency, 0.05 + slack);
-                EXPECT_NEAR (a.gain, e.gain, 0.05 + slack);
-                EXPECT_NEAR (a.q, e.q, 0.005 + slack);
-            }
+            expectSameUpToTheWritersRounding (read.curve, curve);
         }
     }
 } // namespace

@@ -1,6 +1,7 @@
 #include "curves/Curve.h"
 #include "curves/CurveMessages.h"
 #include "settings/UserSettings.h"
+#include "support/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -449,25 +450,6 @@ namespace
         // A token is its view only, not the characters that happen to follow it in memory.
         EXPECT_EQ (vigila::parseCurveNumber (std::string_view ("12345").substr (0, 2)).value, 12.0);
     }
-
-    // Switches the interface language for one test and puts the user's choice back.
-    class ScopedLanguage
-    {
-    public:
-        explicit ScopedLanguage (bool english)
-            : wasEnglish (UserSettings::shared().isEnglish())
-        {
-            UserSettings::shared().setEnglish (english);
-        }
-
-        ~ScopedLanguage() { UserSettings::shared().setEnglish (wasEnglish); }
-
-        ScopedLanguage (const ScopedLanguage&) = delete;
-        ScopedLanguage& operator= (const ScopedLanguage&) = delete;
-
-    private:
-        bool wasEnglish;
-    };
 
     TEST (CurveMessages, ReadWithTheirLineInBothLanguages)
     {

@@ -1,4 +1,6 @@
 #include "curves/Curve.h"
+#include "support/CurveExpectations.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +16,6 @@ namespace
     constexpr auto bell = vigila::bell;
     constexpr auto lowShelf = vigila::lowShelf;
     constexpr auto highShelf = vigila::highShelf;
-
-    // The writer keeps frequency, gain and preamp to 0.1 and Q to 0.01; a value may move by
-    // half a step, plus what binary fractions add.
-    void expectSameUpToTheWritersRounding (const Curve& actual, const Curve& expected)
-    {
-        constexpr double slack = 1e-9;
-        EXPECT_NEAR (actual.preamp, expected.preamp, 0.05 + slack);
-        ASSERT_EQ (actual.bands.size(), expected.bands.size());
-
-        for (size_t i = 0; i < expected.bands.size(); ++i)
-        {
-            SCOPED_TRACE (testing::Message() << "band " << i + 1);
-            const auto& a = actual.bands[i];
-            const auto& e = expected.bands[i];
-            EXPECT_EQ (a.active, e.active);
-            EXPECT_EQ (a.type, e.type);
-            EXPECT_NEAR (a.frequency, e.frequency, 0.05 + slack);
-            EXPECT_NEAR (a.gain, e.gain, 0.05 + slack);
-            EXPECT_NEAR (a.q, e.q, 0.005 + slack);
-        }
-    }
 
     TEST (CurveWriter, WritesThePreampLineThenOneLinePerBand)
     {
@@ -98,26 +79,17 @@ namespace
         EXPECT_EQ (vigila::writeCurveText (read.curve), text);
     }
 
-    // Switches the process's number formatting to one with a decimal comma for as long as it
-    // lives, as some hosts do; isActive() is false when the system has no such locale.
+    // Switches the process's number formatting to German, with its decimal comma, for as long as
+    // it lives, as some hosts do. The build generates that locale into its own folder.
     class ScopedCommaLocale
     {
     public:
         ScopedCommaLocale()
             : previous (std::setlocale (LC_NUMERIC, nullptr))
+            , locales ({ { "LOCPATH", VIGILA_TEST_LOCALES } })
         {
-            for (const auto* name :
-                 { "de_DE.UTF-8", "de_DE.utf8", "es_ES.UTF-8", "es_ES.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
-            {
-                if (std::setlocale (LC_NUMERIC, name) != nullptr
-                    && std::string (std::localeconv()->decimal_point) == ",")
-                {
-                    active = true;
-                    return;
-                }
-            }
-
-            std::setlocale (LC_NUMERIC, previous.c_str());
+            active = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr
+                     && std::string (std::localeconv()->decimal_point) == ",";
         }
 
         ~ScopedCommaLocale() { std::setlocale (LC_NUMERIC, previous.c_str()); }
@@ -129,15 +101,14 @@ namespace
 
     private:
         std::string previous;
+        ScopedEnvironment locales;
         bool active = false;
     };
 
     TEST (CurveWriter, NumbersKeepTheirPointWhateverTheProcessLocale)
     {
         const ScopedCommaLocale commaLocale;
-
-        if (! commaLocale.isActive())
-            GTEST_SKIP() << "no locale with a decimal comma on this system";
+        ASSERT_TRUE (commaLocale.isActive());
 
         const Curve curve{ -6.5, { { true, bell, 105.5, 3.5, 0.71 } } };
         const std::string text = "Preamp: -6.5 dB\nFilter 1: ON PK Fc 105.5 Hz Gain 3.5 dB Q 0.71\n";

@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 #include "settings/UserSettings.h"
 #include "support/PluginHost.h"
+#include "support/ScopedLanguage.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,6 @@
 namespace
 {
     using juce::String;
-
-    // Sets the process-wide interface language for one test and restores it afterwards.
-    class ScopedLanguage
-    {
-    public:
-        explicit ScopedLanguage (bool english)
-            : previous (UserSettings::shared().isEnglish())
-        {
-            UserSettings::shared().setEnglish (english);
-        }
-
-        ~ScopedLanguage() { UserSettings::shared().setEnglish (previous); }
-
-    private:
-        bool previous;
-    };
 
     struct ParameterNaming
     {

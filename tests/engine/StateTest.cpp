@@ -1,4 +1,5 @@
 #include "curves/Curve.h"
+#include "support/CurveExpectations.h"
 #include "support/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -17,37 +18,13 @@ namespace
         return block;
     }
 
-    // A curve with values the text format rounds: 99.96 Hz, Q 0.707, an inactive shelf.
+    // A curve with values the text format rounds (99.96 Hz, Q 0.707) and an inactive shelf.
     Curve awkwardCurve()
     {
         return { -6.55,
                  { { true, vigila::bell, 99.96, 3.04, 0.707 },
                    { false, vigila::lowShelf, 105.0, -2.349, 0.7 },
                    { true, vigila::highShelf, 9876.54, 4.0, 1.234 } } };
-    }
-
-    Curve awkwardCurveAsWritten()
-    {
-        return { -6.5,
-                 { { true, vigila::bell, 100.0, 3.0, 0.71 },
-                   { false, vigila::lowShelf, 105.0, -2.3, 0.7 },
-                   { true, vigila::highShelf, 9876.5, 4.0, 1.23 } } };
-    }
-
-    void expectCurveNear (const Curve& actual, const Curve& expected)
-    {
-        EXPECT_NEAR (actual.preamp, expected.preamp, 1e-9);
-        ASSERT_EQ (actual.bands.size(), expected.bands.size());
-
-        for (size_t k = 0; k < expected.bands.size(); ++k)
-        {
-            SCOPED_TRACE (k);
-            EXPECT_EQ (actual.bands[k].active, expected.bands[k].active);
-            EXPECT_EQ (actual.bands[k].type, expected.bands[k].type);
-            EXPECT_NEAR (actual.bands[k].frequency, expected.bands[k].frequency, 1e-9);
-            EXPECT_NEAR (actual.bands[k].gain, expected.bands[k].gain, 1e-9);
-            EXPECT_NEAR (actual.bands[k].q, expected.bands[k].q, 1e-9);
-        }
     }
 
     TEST (State, RoundTripsIntoANewInstance)
@@ -70,7 +47,7 @@ namespace
         EXPECT_EQ (restored.processor().lastEditorWidth.load(), 800);
         EXPECT_EQ (restored.processor().lastEditorHeight.load(), 750);
         EXPECT_EQ (restored.processor().getCurveName(), String::fromUTF8 ("Mis auriculares — estudio"));
-        expectCurveNear (restored.processor().getCurve(), awkwardCurveAsWritten());
+        expectSameUpToTheWritersRounding (restored.processor().getCurve(), awkwardCurve());
     }
 
     TEST (State, IsJuceBinaryXmlWithTheCurveAsText)
