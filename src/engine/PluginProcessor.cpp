@@ -2,6 +2,9 @@
 
 #include "settings/UserSettings.h"
 
+#include <cmath>
+#include <string_view>
+
 namespace
 {
     constexpr int parameterVersion = 1;
@@ -9,6 +12,48 @@ namespace
     juce::ParameterID idOf (const char* id)
     {
         return { id, parameterVersion };
+    }
+
+    // JUCE's binary XML ("VC2!", the text's length, the text), with what JUCE's XML reader
+    // cannot take safely turned away first: text that is not UTF-8, and processing
+    // instructions, comments, CDATA or a DTD, which the state never holds but which can make the
+    // reader loop for ever or expand entities without end.
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+
+        if (bytes == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+            return nullptr;
+
+        const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+        if (declaredLength <= 0)
+            return nullptr;
+
+        const auto length = std::min (sizeInBytes - 8, declaredLength);
+        std::string_view text (bytes + 8, static_cast<size_t> (length));
+
+        if (! juce::CharPointer_UTF8::isValidString (text.data(), length))
+            return nullptr;
+
+        // JUCE writes the XML declaration in front; it is the only "<?" allowed.
+        if (text.starts_with ("<?xml ") && text.find ("?>") != std::string_view::npos)
+            text.remove_prefix (text.find ("?>") + 2);
+
+        if (text.find ("<?") != std::string_view::npos || text.find ("<!") != std::string_view::npos)
+            return nullptr;
+
+        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    }
+
+    // A parameter value that is not a finite number falls back to the parameter's default,
+    // which JUCE uses when the value is absent: a NaN volume would make the output NaN.
+    void dropNonFiniteParameterValues (juce::XmlElement& xml)
+    {
+        for (auto* parameter : xml.getChildWithTagNameIterator ("PARAM"))
+            if (parameter->hasAttribute ("value")
+                && ! std::isfinite (parameter->getDoubleAttribute ("value")))
+                parameter->removeAttribute ("value");
     }
 
     template <typename ParameterType>
@@ -275,11 +320,13 @@ void VigilaAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
     // A damaged block or another product's: nothing changes, not even the curve.
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
+
+    dropNonFiniteParameterValues (*xml);
 
     const auto curveText = xml->getStringAttribute ("curve").toStdString();
     const auto name = xml->getStringAttribute ("curveName");

@@ -4,12 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace
 {
     using juce::String;
     using vigila::Curve;
 
     const char* const parameterIds[] = { "mode", "dim", "mute", "volume", "headphones" };
+
+    // A state block around any text, as JUCE lays it out: "VC2!", the length, the text, a 0.
+    juce::MemoryBlock rawBlock (const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
 
     juce::MemoryBlock xmlBlock (const String& xmlText)
     {
@@ -191,6 +205,14 @@ namespace
               xmlBlock (
                   "<OTHER curve=\"Preamp: -9.0 dB&#10;\" uiW=\"500\" uiH=\"500\"><PARAM id=\"mode\" value=\"2\"/></OTHER>") },
             { "not XML", juce::MemoryBlock ("VC2!\x05\x00\x00\x00<<<<<", 13) },
+            { "not UTF-8",
+              rawBlock ("<VIGILA curveName=\"\xff\xfe\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
+            // JUCE's XML reader never returns from a processing instruction inside an element.
+            { "processing instruction",
+              rawBlock ("<VIGILA><?x?>a<PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
+            { "document type with entities",
+              rawBlock ("<!DOCTYPE VIGILA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                        "<VIGILA curveName=\"&b;&b;&b;\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
         };
 
         for (const auto& c : cases)
@@ -210,6 +232,26 @@ namespace
             EXPECT_EQ (host.processor().getCurve(), (Curve{ -1.0, {} }));
             EXPECT_EQ (host.processor().getCurveName(), String::fromUTF8 ("Mía"));
         }
+    }
+
+    TEST (State, ParameterValuesThatAreNoNumbersFallBackToTheDefaults)
+    {
+        PluginHost host;
+        host.restoreState (
+            rawBlock ("<VIGILA><PARAM id=\"mode\" value=\"nan\"/><PARAM id=\"volume\" value=\"NaN\"/>"
+                      "<PARAM id=\"dim\" value=\"1\"/></VIGILA>"));
+
+        EXPECT_EQ (host.parameterValue ("mode"), 0.0f);
+        EXPECT_EQ (host.parameterValue ("volume"), 0.0f);
+        EXPECT_EQ (host.parameterValue ("dim"), 1.0f);
+
+        // And the audio stays finite.
+        host.prepare (48000.0, 256);
+        juce::AudioBuffer<float> audio (2, 256);
+        audio.clear();
+        audio.setSample (0, 0, 0.5f);
+        host.process (audio, { 256 });
+        EXPECT_TRUE (std::isfinite (audio.getSample (0, 0)));
     }
 
     TEST (State, ImplausibleEditorSizesAreIgnored)
