@@ -4,9 +4,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
 # Medians of repeated runs: this kind of machine is shared and noisy.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_warmup_time=0.3
 ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
+# Seconds each fuzz target runs.
+FUZZ_SECONDS ?= 60
 
 VST3_DIR := $(HOME)/.vst3
 LV2_DIR := $(HOME)/.lv2
@@ -17,7 +20,7 @@ ifeq ($(strip $(DISPLAY)),)
     UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps release install test test-tsan bench run clean
+.PHONY: all deps release install test test-tsan bench fuzz run clean
 
 all: release
 
@@ -49,6 +52,13 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vigila_bench
 	$(BENCH_DIR)/bench/vigila_bench $(BENCH_ARGS)
+
+# Builds the fuzz targets with clang and its sanitizers, then runs each for FUZZ_SECONDS.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DVIGILA_BUILD_FUZZERS=ON
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_curve_text fuzz_state
+	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 run: release
 	$(ARTEFACTS)/Standalone/VIGILA

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs each fuzz target of a build folder for a bounded time, on a copy of its seed corpus that
+# keeps what it finds for the next run. Fails when any target crashes, hangs (10 s on one
+# input), runs out of memory (2 GB) or gets a sanitizer report; both targets always run.
+# The full log of a run is <build>/fuzz_<target>.log: only its summary is shown, and the
+# whole report when it fails.
+#
+#     fuzz/run.sh BUILD_FOLDER SECONDS
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$1
+seconds=$2
+targets=(curve_text state)
+
+mkdir -p "$build/corpus" "$build/crashes"
+cp -R fuzz/corpus/. "$build/corpus/"
+
+failed=()
+for name in "${targets[@]}"; do
+    echo "fuzz_$name: $seconds s"
+    log="$build/fuzz_$name.log"
+
+    if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -dict="fuzz/$name.dict" -artifact_prefix="$build/crashes/$name-" \
+        "$build/corpus/$name" >"$log" 2>&1; then
+        grep -E '^(Done|stat::)' "$log"
+    else
+        # Everything but the progress lines: the report, the stack and the input's file.
+        grep -vE '^(#[0-9]+|[[:space:]]NEW_FUNC)' "$log" || true
+        failed+=("fuzz_$name")
+    fi
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "Failed: ${failed[*]} (inputs in $build/crashes/)"
+    exit 1
+fi
