@@ -5,6 +5,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
+TSAN_DIR := build/tsan
 # Medians of repeated runs: this kind of machine is shared and noisy.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_warmup_time=0.3
 ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
@@ -47,6 +48,14 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 	cd $(TEST_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
+
+# The hand-over of curves between the editor's thread and the audio thread, built with
+# ThreadSanitizer (JUCE included): any data race fails the run.
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGILA_BUILD_TESTS=ON -DVIGILA_SANITIZER=thread
+	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target vigila_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/tests/vigila_tests \
+		--gtest_filter='CorrectionHandOver.*:CorrectionInProcessor.*:ProcessBlock.*'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON

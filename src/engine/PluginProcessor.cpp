@@ -2,8 +2,11 @@
 
 #include "settings/UserSettings.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace
 {
@@ -46,14 +49,50 @@ namespace
         return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     }
 
-    // A parameter value that is not a finite number falls back to the parameter's default,
-    // which JUCE uses when the value is absent: a NaN volume would make the output NaN.
-    void dropNonFiniteParameterValues (juce::XmlElement& xml)
+    // Numbers in a state are read here rather than by JUCE, whose reader overflows on a long
+    // exponent: a plain finite decimal, or nothing.
+    template <typename Number>
+    std::optional<Number> plainNumber (const juce::String& text)
+    {
+        const auto utf8 = text.trim().toStdString();
+        const auto* first = utf8.data() + (utf8.starts_with ("+") ? 1 : 0);
+        const auto* last = utf8.data() + utf8.size();
+        Number value{};
+        const auto [end, error] = std::from_chars (first, last, value);
+
+        if (first == last || error != std::errc() || end != last)
+            return std::nullopt;
+
+        if constexpr (std::is_floating_point_v<Number>)
+            if (! std::isfinite (value))
+                return std::nullopt;
+
+        return value;
+    }
+
+    // Each parameter value is handed to JUCE in JUCE's own spelling; one that is no number
+    // falls back to the parameter's default, as an absent one does (a NaN volume would make
+    // the output NaN).
+    void normaliseParameterValues (juce::XmlElement& xml)
     {
         for (auto* parameter : xml.getChildWithTagNameIterator ("PARAM"))
-            if (parameter->hasAttribute ("value")
-                && ! std::isfinite (parameter->getDoubleAttribute ("value")))
+        {
+            if (! parameter->hasAttribute ("value"))
+                continue;
+
+            const auto value = plainNumber<double> (parameter->getStringAttribute ("value"));
+
+            if (value.has_value())
+                parameter->setAttribute ("value", juce::var (*value).toString());
+            else
                 parameter->removeAttribute ("value");
+        }
+    }
+
+    void removeEveryAttribute (juce::XmlElement& xml, const juce::Identifier& name)
+    {
+        while (xml.hasAttribute (name.toString()))
+            xml.removeAttribute (name);
     }
 
     template <typename ParameterType>
@@ -326,23 +365,24 @@ void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    dropNonFiniteParameterValues (*xml);
+    normaliseParameterValues (*xml);
 
     const auto curveText = xml->getStringAttribute ("curve").toStdString();
     const auto name = xml->getStringAttribute ("curveName");
-    xml->removeAttribute ("curve");
-    xml->removeAttribute ("curveName");
+    removeEveryAttribute (*xml, "curve");
+    removeEveryAttribute (*xml, "curveName");
 
     if (xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH"))
     {
-        const auto width = xml->getIntAttribute ("uiW");
-        const auto height = xml->getIntAttribute ("uiH");
-        const auto isPlausible = [] (int size) { return size >= 1 && size <= 20000; };
+        const auto width = plainNumber<int> (xml->getStringAttribute ("uiW"));
+        const auto height = plainNumber<int> (xml->getStringAttribute ("uiH"));
+        const auto isPlausible = [] (std::optional<int> size)
+        { return size.has_value() && *size >= 1 && *size <= 20000; };
 
         if (isPlausible (width) && isPlausible (height))
         {
-            lastEditorWidth = width;
-            lastEditorHeight = height;
+            lastEditorWidth = *width;
+            lastEditorHeight = *height;
         }
     }
 

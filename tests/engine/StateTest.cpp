@@ -168,6 +168,13 @@ namespace
         EXPECT_FALSE (tree.hasProperty ("curve"));
         EXPECT_FALSE (tree.hasProperty ("curveName"));
         EXPECT_TRUE (tree.hasProperty ("uiW"));
+
+        // Not even when a damaged block repeats them.
+        PluginHost repeated;
+        repeated.restoreState (
+            rawBlock ("<VIGILA curve=\"Preamp: 1.0 dB\" curveName=\"a\" curve=\"x\" curveName=\"b\"/>"));
+        EXPECT_FALSE (repeated.processor().parameters.state.hasProperty ("curve"));
+        EXPECT_FALSE (repeated.processor().parameters.state.hasProperty ("curveName"));
     }
 
     TEST (State, ABlockWithoutACurveClearsTheLoadedOne)
@@ -237,13 +244,18 @@ namespace
     TEST (State, ParameterValuesThatAreNoNumbersFallBackToTheDefaults)
     {
         PluginHost host;
-        host.restoreState (
-            rawBlock ("<VIGILA><PARAM id=\"mode\" value=\"nan\"/><PARAM id=\"volume\" value=\"NaN\"/>"
-                      "<PARAM id=\"dim\" value=\"1\"/></VIGILA>"));
+        host.setParameter ("mute", 1.0f);
+        host.setParameter ("headphones", 1.0f);
+        host.restoreState (rawBlock (
+            "<VIGILA><PARAM id=\"mode\" value=\"nan\"/><PARAM id=\"volume\" value=\"1e9999999999\"/>"
+            "<PARAM id=\"dim\" value=\" +1 \"/><PARAM id=\"mute\" value=\"0e9999999999\"/>"
+            "<PARAM id=\"headphones\" value=\"on\"/></VIGILA>"));
 
         EXPECT_EQ (host.parameterValue ("mode"), 0.0f);
         EXPECT_EQ (host.parameterValue ("volume"), 0.0f);
         EXPECT_EQ (host.parameterValue ("dim"), 1.0f);
+        EXPECT_EQ (host.parameterValue ("mute"), 0.0f);
+        EXPECT_EQ (host.parameterValue ("headphones"), 0.0f);
 
         // And the audio stays finite.
         host.prepare (48000.0, 256);
@@ -269,6 +281,8 @@ namespace
             { "uiW=\"640\" uiH=\"0\"", 700, 650 },
             { "uiW=\"-5\" uiH=\"600\"", 700, 650 },
             { "uiW=\"640\"", 700, 650 },
+            { "uiW=\"99999999999999999999\" uiH=\"600\"", 700, 650 },
+            { "uiW=\"640px\" uiH=\"600\"", 700, 650 },
         };
 
         for (const auto& c : cases)
