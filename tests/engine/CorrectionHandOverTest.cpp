@@ -21,8 +21,9 @@ namespace
     }
 
     // One thread replaces the curve as fast as it can while another runs blocks. Every block must
-    // come out as the stage, as it stood, would make it with one or the other whole design: a
-    // block run with a torn coefficient set matches neither.
+    // come out as the stage, as it stood, would make it with one or the other whole design, or
+    // with the design it already had when the slot was busy: a block run with a torn coefficient
+    // set matches none of them.
     TEST (CorrectionHandOver, EveryBlockRunsOneWholeDesignWhileCurvesChange)
     {
         const vigila::Curve curves[2] = { curveWithBands (12, -4.0, 1.0), curveWithBands (9, 3.0, -1.0) };
@@ -52,15 +53,18 @@ namespace
         for (int block = 0; block < 3000 && mismatches == 0; ++block)
         {
             const auto input = signals::noise (2, 256, static_cast<std::uint32_t> (block));
-            juce::AudioBuffer<float> candidates[2] = { input, input };
+            juce::AudioBuffer<float> candidates[3] = { input, input, input };
 
             {
                 const juce::ScopedNoDenormals noDenormals;
 
-                for (int d = 0; d < 2; ++d)
+                for (int d = 0; d < 3; ++d)
                 {
                     auto stage = host.processor().correction;
-                    stage.installDesign (designs[d]);
+
+                    if (d < 2)
+                        stage.installDesign (designs[d]);
+
                     stage.process (candidates[d].getWritePointer (0), candidates[d].getWritePointer (1), 256);
                 }
             }
@@ -70,7 +74,8 @@ namespace
 
             const bool matchesA = signals::bitIdentical (audio, candidates[0]);
             const bool matchesB = signals::bitIdentical (audio, candidates[1]);
-            mismatches += matchesA || matchesB ? 0 : 1;
+            const bool matchesUnchanged = signals::bitIdentical (audio, candidates[2]);
+            mismatches += matchesA || matchesB || matchesUnchanged ? 0 : 1;
             blocksWithB += matchesB && ! matchesA ? 1 : 0;
         }
 
