@@ -11,6 +11,8 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 
 ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_SEED ?=
 
 VST3_DIR := $(HOME)/.vst3
 LV2_DIR := $(HOME)/.lv2
@@ -62,12 +64,13 @@ bench: deps
 	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vigila_bench
 	$(BENCH_DIR)/bench/vigila_bench $(BENCH_ARGS)
 
-# Builds the fuzz targets with clang and its sanitizers, then runs each for FUZZ_SECONDS.
+# Builds the fuzz targets with clang and its sanitizers, then runs each for FUZZ_SECONDS, or
+# for exactly FUZZ_RUNS inputs drawn from FUZZ_SEED when both are given.
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DVIGILA_BUILD_FUZZERS=ON
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_curve_text fuzz_state
-	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_RUNS)" "$(FUZZ_SEED)"
 
 run: release
 	$(ARTEFACTS)/Standalone/VIGILA

@@ -5,12 +5,20 @@
 # The full log of a run is <build>/fuzz_<target>.log: only its summary is shown, and the
 # whole report when it fails.
 #
-#     fuzz/run.sh BUILD_FOLDER SECONDS
+#     fuzz/run.sh BUILD_FOLDER SECONDS [RUNS SEED]
+#
+# With RUNS and SEED, each target runs exactly RUNS inputs drawn from SEED instead of for
+# SECONDS: the same inputs on every machine, so that a run that passed once passes again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=$1
 seconds=$2
+if [[ $# -ge 4 && -n $3 && -n $4 ]]; then
+    budget=(-runs="$3" -seed="$4")
+else
+    budget=(-max_total_time="$seconds")
+fi
 targets=(curve_text state)
 
 mkdir -p "$build/corpus" "$build/crashes"
@@ -18,10 +26,10 @@ cp -R fuzz/corpus/. "$build/corpus/"
 
 failed=()
 for name in "${targets[@]}"; do
-    echo "fuzz_$name: $seconds s"
+    echo "fuzz_$name: ${budget[*]}"
     log="$build/fuzz_$name.log"
 
-    if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/fuzz/fuzz_$name" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -dict="fuzz/$name.dict" -artifact_prefix="$build/crashes/$name-" \
         "$build/corpus/$name" >"$log" 2>&1; then
         grep -E '^(Done|stat::)' "$log"

@@ -70,29 +70,29 @@ namespace
         return value;
     }
 
-    // Each parameter value is handed to JUCE in JUCE's own spelling; one that is no number
-    // falls back to the parameter's default, as an absent one does (a NaN volume would make
-    // the output NaN).
-    void normaliseParameterValues (juce::XmlElement& xml)
-    {
-        for (auto* parameter : xml.getChildWithTagNameIterator ("PARAM"))
-        {
-            if (! parameter->hasAttribute ("value"))
-                continue;
-
-            const auto value = plainNumber<double> (parameter->getStringAttribute ("value"));
-
-            if (value.has_value())
-                parameter->setAttribute ("value", juce::var (*value).toString());
-            else
-                parameter->removeAttribute ("value");
-        }
-    }
-
     void removeEveryAttribute (juce::XmlElement& xml, const juce::Identifier& name)
     {
         while (xml.hasAttribute (name.toString()))
             xml.removeAttribute (name);
+    }
+
+    // Each parameter value is handed to JUCE in JUCE's own spelling; one that is no number
+    // falls back to the parameter's default, as an absent one does (a NaN volume would make
+    // the output NaN). JUCE finds a parameter's child by its id whatever the child's tag, so
+    // every child is checked, and a repeated value attribute leaves a single copy.
+    void normaliseParameterValues (juce::XmlElement& xml)
+    {
+        for (auto* child : xml.getChildIterator())
+        {
+            if (! child->hasAttribute ("value"))
+                continue;
+
+            const auto value = plainNumber<double> (child->getStringAttribute ("value"));
+            removeEveryAttribute (*child, "value");
+
+            if (value.has_value())
+                child->setAttribute ("value", juce::var (*value).toString());
+        }
     }
 
     template <typename ParameterType>

@@ -257,6 +257,16 @@ namespace
         EXPECT_EQ (host.parameterValue ("mute"), 0.0f);
         EXPECT_EQ (host.parameterValue ("headphones"), 0.0f);
 
+        // JUCE matches a parameter's child by its id, whatever its tag; a repeated value
+        // attribute must not bring a second, unchecked copy forward.
+        host.restoreState (rawBlock ("<VIGILA><PABAM id=\"volume\" value=\"nan\"/>"
+                                     "<PARAM id=\"dim\" value=\"x\" value=\"nan\"/></VIGILA>"));
+        EXPECT_EQ (host.parameterValue ("volume"), 0.0f);
+        EXPECT_EQ (host.parameterValue ("dim"), 0.0f);
+        juce::MemoryBlock saved;
+        host.processor().getStateInformation (saved);
+        host.restoreState (saved);
+
         // And the audio stays finite.
         host.prepare (48000.0, 256);
         juce::AudioBuffer<float> audio (2, 256);
