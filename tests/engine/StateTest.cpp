@@ -11,6 +11,7 @@ namespace
 {
     using juce::String;
     using vigila::Curve;
+    using namespace std::string_literals;
 
     const char* const parameterIds[] = { "mode", "dim", "mute", "volume", "headphones" };
 
@@ -217,6 +218,16 @@ namespace
             // JUCE's XML reader never returns from a processing instruction inside an element.
             { "processing instruction",
               rawBlock ("<VIGILA><?x?>a<PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
+            // JUCE's XML reader runs past the end of the text on these.
+            { "character reference cut by the end",
+              rawBlock ("<VIGILA><PARAM id=\"mode\" value=\"2\"/>&#x") },
+            { "character reference cut by a NUL",
+              rawBlock ("<VIGILA curveName=\"&#x\0\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>"s) },
+            { "reference to no character",
+              rawBlock (
+                  "<VIGILA curveName=\"&#x110000;&#0;&#55296;\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
+            { "unknown entity",
+              rawBlock ("<VIGILA curveName=\"&nbsp;\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
             { "document type with entities",
               rawBlock ("<!DOCTYPE VIGILA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
                         "<VIGILA curveName=\"&b;&b;&b;\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
