@@ -19,7 +19,7 @@ if [[ $# -ge 4 && -n $3 && -n $4 ]]; then
 else
     budget=(-max_total_time="$seconds")
 fi
-targets=(curve_text state)
+targets=(curve_text state theme_file)
 
 mkdir -p "$build/corpus" "$build/crashes"
 cp -R fuzz/corpus/. "$build/corpus/"

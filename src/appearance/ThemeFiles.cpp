@@ -1,5 +1,6 @@
 #include "appearance/ThemeFiles.h"
 
+#include "settings/SafeXml.h"
 #include "settings/UserSettings.h"
 
 #if JUCE_WINDOWS
@@ -60,10 +61,14 @@ std::optional<juce::Colour> parseThemeColour (const juce::String& text)
 
 std::optional<ThemeRecord> readThemeFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumFileSize)
+    // Theme files pass from user to user: their text is checked before JUCE's XML reader,
+    // which a crafted file could otherwise hang or lead out of bounds.
+    const auto text = vigila::readSafeXmlText (file, maximumFileSize);
+
+    if (! text.has_value())
         return std::nullopt;
 
-    const auto xml = juce::XmlDocument (file).getDocumentElement();
+    const auto xml = juce::XmlDocument (*text).getDocumentElement();
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FLTEMA"))
         return std::nullopt;

@@ -1,12 +1,11 @@
 #include "engine/PluginProcessor.h"
 
+#include "settings/SafeXml.h"
 #include "settings/UserSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -20,58 +19,8 @@ namespace
         return { id, parameterVersion };
     }
 
-    bool equalsIgnoringCase (std::string_view text, std::string_view lowerCase)
-    {
-        return std::equal (text.begin(),
-                           text.end(),
-                           lowerCase.begin(),
-                           lowerCase.end(),
-                           [] (char a, char b)
-                           { return std::tolower (static_cast<unsigned char> (a)) == b; });
-    }
-
-    // What may stand between "&" and ";": the five named entities, or the number of a character
-    // that is neither NUL nor a surrogate, in decimal or after "x" in hexadecimal.
-    bool isWellFormedReference (std::string_view name)
-    {
-        for (const auto* entity : { "amp", "quot", "apos", "lt", "gt" })
-            if (equalsIgnoringCase (name, entity))
-                return true;
-
-        if (! name.starts_with ('#'))
-            return false;
-
-        name.remove_prefix (1);
-        const bool isHex = name.starts_with ('x') || name.starts_with ('X');
-        name.remove_prefix (isHex ? 1 : 0);
-
-        std::uint32_t code = 0;
-        const auto* last = name.data() + name.size();
-        const auto [end, error] = std::from_chars (name.data(), last, code, isHex ? 16 : 10);
-
-        return ! name.empty() && name.size() <= (isHex ? 6u : 7u) && error == std::errc() && end == last
-               && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    }
-
-    // JUCE's XML reader runs past the end of its text on a reference cut short ("&#x" at the
-    // end), so every "&" must open a whole one.
-    bool hasOnlyWellFormedReferences (std::string_view text)
-    {
-        for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
-        {
-            const auto end = text.find (';', at);
-
-            if (end == std::string_view::npos || ! isWellFormedReference (text.substr (at + 1, end - at - 1)))
-                return false;
-        }
-
-        return true;
-    }
-
-    // JUCE's binary XML ("VC2!", the text's length, the text), with what JUCE's XML reader
-    // cannot take safely turned away first: text that is not UTF-8, a broken character
-    // reference, and processing instructions, comments, CDATA or a DTD, which the state never
-    // holds but which can make the reader loop for ever or expand entities without end.
+    // JUCE's binary XML ("VC2!", the text's length, the text), turned away before JUCE's XML
+    // reader sees it when the text could hang or overrun the reader.
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         const auto* bytes = static_cast<const char*> (data);
@@ -85,17 +34,8 @@ namespace
             return nullptr;
 
         const auto length = std::min (sizeInBytes - 8, declaredLength);
-        std::string_view text (bytes + 8, static_cast<size_t> (length));
 
-        if (! juce::CharPointer_UTF8::isValidString (text.data(), length)
-            || ! hasOnlyWellFormedReferences (text))
-            return nullptr;
-
-        // JUCE writes the XML declaration in front; it is the only "<?" allowed.
-        if (text.starts_with ("<?xml ") && text.find ("?>") != std::string_view::npos)
-            text.remove_prefix (text.find ("?>") + 2);
-
-        if (text.find ("<?") != std::string_view::npos || text.find ("<!") != std::string_view::npos)
+        if (! vigila::isSafeXmlText (std::string_view (bytes + 8, static_cast<size_t> (length))))
             return nullptr;
 
         return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

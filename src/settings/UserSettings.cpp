@@ -1,5 +1,7 @@
 #include "settings/UserSettings.h"
 
+#include "settings/SafeXml.h"
+
 #include <cstdlib>
 
 #if JUCE_WINDOWS
@@ -65,9 +67,25 @@ juce::File UserSettings::settingsFile()
 #endif
 }
 
+bool UserSettings::isUnreadable (const juce::File& file)
+{
+    return file.exists() && ! vigila::readSafeXmlText (file, maximumFileSize).has_value();
+}
+
 std::unique_ptr<juce::PropertiesFile> UserSettings::openFile() const
 {
-    return std::make_unique<juce::PropertiesFile> (settingsFile(), fileOptions());
+    const auto file = settingsFile();
+
+    // A file JUCE's reader cannot take safely (it could hang the host or read out of bounds)
+    // counts as a malformed one: it reads as empty, and stays as it is until a save.
+    if (isUnreadable (file))
+    {
+        auto options = fileOptions();
+        options.doNotSave = true;
+        return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    }
+
+    return std::make_unique<juce::PropertiesFile> (file, fileOptions());
 }
 
 juce::String UserSettings::localeLanguage()
@@ -142,6 +160,10 @@ void UserSettings::storeFlag (std::atomic<int>& cache, const char* key, bool val
 
 void UserSettings::storeValue (const char* key, const juce::var& value) const
 {
+    // A save replaces a malformed file with the values it holds from now on.
+    if (const auto path = settingsFile(); isUnreadable (path))
+        path.deleteFile();
+
     const auto file = openFile();
     file->setValue (key, value);
 

@@ -39,6 +39,10 @@ public:
     static constexpr const char* applicationName = "Vigila";
 
 private:
+    // Far above what the few keys take; a larger file is a damaged one.
+    static constexpr juce::int64 maximumFileSize = 1 << 20;
+
+    static bool isUnreadable (const juce::File& file);
     void storeFlag (std::atomic<int>& cache, const char* key, bool value);
     void storeValue (const char* key, const juce::var& value) const;
 

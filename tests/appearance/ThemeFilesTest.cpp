@@ -111,6 +111,27 @@ namespace
         EXPECT_FALSE (readThemeFile (themesFolder().getChildFile ("missing.fltema")).has_value());
     }
 
+    TEST_F (ThemeFiles, HandWrittenFormsReadButTextThatCouldHangTheReaderDoesNot)
+    {
+        const auto withComment = themeText().replace ("<FLTEMA", "<!-- mine & yours --><FLTEMA");
+        EXPECT_TRUE (readThemeFile (themeFile ("comment.fltema", withComment)).has_value());
+
+        // As a Windows editor saves "Unicode" and "UTF-8 with BOM".
+        const auto utf16 = themesFolder().getChildFile ("utf16.fltema");
+        ASSERT_TRUE (utf16.replaceWithText (themeText(), true, true, "\n"));
+        EXPECT_TRUE (readThemeFile (utf16).has_value());
+        const auto utf8WithMark = themesFolder().getChildFile ("mark.fltema");
+        const auto utf8 = themeText().toStdString();
+        ASSERT_TRUE (utf8WithMark.replaceWithData (("\xef\xbb\xbf" + utf8).data(), utf8.size() + 3));
+        EXPECT_TRUE (readThemeFile (utf8WithMark).has_value());
+
+        // JUCE's XML reader never returns from the first and reads past the end of the second.
+        const auto instruction = themeText().replace ("/>", "><?x?>a</FLTEMA>");
+        EXPECT_FALSE (readThemeFile (themeFile ("instruction.fltema", instruction)).has_value());
+        const auto cutReference = themeText().replace ("/>", ">&#x");
+        EXPECT_FALSE (readThemeFile (themeFile ("reference.fltema", cutReference)).has_value());
+    }
+
     TEST_F (ThemeFiles, AFileWithoutANameIsNamedAfterItself)
     {
         const auto record =

@@ -103,17 +103,37 @@ namespace
         EXPECT_TRUE (UserSettings().tipsEnabled());
     }
 
-    TEST_F (UserSettingsTest, MalformedFileReadsAsEmpty)
+    TEST_F (UserSettingsTest, MalformedFileReadsAsEmptyUntilASaveReplacesIt)
     {
         const ScopedEnvironment locale (
             { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
-        ASSERT_TRUE (UserSettings::settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (UserSettings::settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"lang\" val="));
 
-        UserSettings settings;
-        EXPECT_FALSE (settings.isEnglish());
-        EXPECT_TRUE (settings.tipsEnabled());
-        EXPECT_EQ (settings.storedThemeFileName(), "");
+        const std::pair<const char*, const char*> cases[] = {
+            { "cut short", "<PROPERTIES><VALUE name=\"lang\" val=" },
+            // JUCE's XML reader never returns from the first and reads past the end of the second.
+            { "processing instruction",
+              "<PROPERTIES><?x?>a<VALUE name=\"lang\" val=\"1\"/><VALUE name=\"temaPropio\" val=\"a\"/></PROPERTIES>" },
+            { "character reference cut by the end",
+              "<PROPERTIES><VALUE name=\"lang\" val=\"1\"/><VALUE name=\"temaPropio\" val=\"a\"/>&#x" },
+        };
+
+        for (const auto& [what, text] : cases)
+        {
+            SCOPED_TRACE (what);
+            const auto file = UserSettings::settingsFile();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (text));
+
+            UserSettings settings;
+            EXPECT_FALSE (settings.isEnglish());
+            EXPECT_TRUE (settings.tipsEnabled());
+            EXPECT_EQ (settings.storedThemeFileName(), "");
+            EXPECT_EQ (file.loadFileAsString(), text);
+
+            settings.setTipsEnabled (false);
+            EXPECT_EQ (storedValue ("tips"), "0");
+            EXPECT_EQ (storedValue ("lang"), "absent");
+        }
     }
 
     TEST_F (UserSettingsTest, FlagsAreReadOnceThenAnsweredFromTheCache)

@@ -1,0 +1,146 @@
+#include "settings/SafeXml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+namespace vigila
+{
+    namespace
+    {
+        bool equalsIgnoringCase (std::string_view text, std::string_view lowerCase)
+        {
+            return std::equal (text.begin(),
+                               text.end(),
+                               lowerCase.begin(),
+                               lowerCase.end(),
+                               [] (char a, char b)
+                               { return std::tolower (static_cast<unsigned char> (a)) == b; });
+        }
+
+        // What may stand between "&" and ";": a named entity, or the number of a character that
+        // is neither NUL nor a surrogate, in decimal or after "x" in hexadecimal.
+        bool isWellFormedReference (std::string_view name)
+        {
+            for (const auto* entity : { "amp", "quot", "apos", "lt", "gt" })
+                if (equalsIgnoringCase (name, entity))
+                    return true;
+
+            if (! name.starts_with ('#'))
+                return false;
+
+            name.remove_prefix (1);
+            const bool isHex = name.starts_with ('x') || name.starts_with ('X');
+            name.remove_prefix (isHex ? 1 : 0);
+
+            std::uint32_t code = 0;
+            const auto* last = name.data() + name.size();
+            const auto [end, error] = std::from_chars (name.data(), last, code, isHex ? 16 : 10);
+
+            return ! name.empty() && name.size() <= (isHex ? 6u : 7u) && error == std::errc() && end == last
+                   && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        }
+
+        // Where the document proper starts: after white space and the XML declaration, which
+        // the reader skips as a whole; npos when the declaration never ends.
+        size_t startOfDocument (std::string_view text)
+        {
+            const auto start = std::min (text.find_first_not_of (" \t\r\n"), text.size());
+
+            if (text.substr (start).starts_with ("<?xml"))
+            {
+                const auto end = text.find ("?>", start);
+                return end == std::string_view::npos ? end : end + 2;
+            }
+
+            return start;
+        }
+    } // namespace
+
+    bool isSafeXmlText (std::string_view text)
+    {
+        // The reader stops at a NUL, but can be led past one into bytes no check has seen.
+        while (text.ends_with ('\0'))
+            text.remove_suffix (1);
+
+        if (text.find ('\0') != std::string_view::npos
+            || ! juce::CharPointer_UTF8::isValidString (text.data(), static_cast<int> (text.size())))
+            return false;
+
+        auto at = startOfDocument (text);
+
+        while (at != std::string_view::npos)
+        {
+            at = text.find_first_of ("<&", at);
+
+            if (at == std::string_view::npos)
+                break;
+
+            const auto rest = text.substr (at);
+
+            if (rest.starts_with ("<!--"))
+            {
+                const auto end = text.find ("-->", at + 4);
+
+                if (end == std::string_view::npos)
+                    return false;
+
+                at = end + 3;
+            }
+            else if (rest.starts_with ("<?") || rest.starts_with ("<!"))
+            {
+                return false;
+            }
+            else if (rest.starts_with ('&'))
+            {
+                const auto end = rest.find (';');
+
+                if (end == std::string_view::npos || ! isWellFormedReference (rest.substr (1, end - 1)))
+                    return false;
+
+                at += end + 1;
+            }
+            else
+            {
+                ++at;
+            }
+        }
+
+        return startOfDocument (text) != std::string_view::npos;
+    }
+
+    std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes)
+    {
+        if (! file.existsAsFile() || file.getSize() > maxBytes)
+            return std::nullopt;
+
+        juce::MemoryBlock bytes;
+
+        if (! file.loadFileAsData (bytes) || static_cast<juce::int64> (bytes.getSize()) > maxBytes)
+            return std::nullopt;
+
+        const auto* data = static_cast<const unsigned char*> (bytes.getData());
+        const auto size = bytes.getSize();
+        const bool isUtf16 =
+            size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
+
+        std::string utf8;
+
+        if (isUtf16)
+        {
+            utf8 = juce::String::createStringFromData (data, static_cast<int> (size)).toStdString();
+        }
+        else
+        {
+            const bool hasByteOrderMark = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf;
+            const auto skip = hasByteOrderMark ? 3u : 0u;
+            utf8.assign (reinterpret_cast<const char*> (data) + skip, size - skip);
+        }
+
+        if (! isSafeXmlText (utf8))
+            return std::nullopt;
+
+        return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
+    }
+} // namespace vigila

@@ -1,0 +1,76 @@
+#include "settings/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    using namespace std::string_literals;
+
+    struct TextCase
+    {
+        const char* what;
+        std::string text;
+        bool isSafe;
+    };
+
+    // What JUCE's writer produces and hand-written files hold passes; what hangs JUCE's reader,
+    // leads it past the end of its text or expands entities does not.
+    TEST (SafeXml, TextIsCheckedBeforeJucesReaderSeesIt)
+    {
+        const TextCase cases[] = {
+            { "JUCE's own document",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<V a=\"M&#237;a&#10;&amp;&lt;&gt;&quot;&apos;\"/>\n",
+              true },
+            { "white space before the declaration", "\n  <?xml version=\"1.0\"?><V/>", true },
+            { "hexadecimal and upper-case references", "<V a=\"&#x1F3A7;&#X10FFFF;&AMP;\"/>", true },
+            { "comments anywhere, an ampersand inside one", "<!-- a & b --><V><!-- <?x?> --></V>", true },
+            { "trailing NULs of a length that counts them", "<V/>\0\0"s, true },
+            { "plain text", "not XML at all", true },
+            { "processing instruction inside an element", "<V><?x?>a</V>", false },
+            { "processing instruction before the root", "<?x?><V/>", false },
+            { "declaration that never ends", "<?xml version=\"1.0\"<V/>", false },
+            { "document type", "<!DOCTYPE V [<!ENTITY a \"aa\">]><V a=\"&a;\"/>", false },
+            { "CDATA", "<V><![CDATA[x]]></V>", false },
+            { "unterminated comment", "<V><!-- x</V>", false },
+            { "reference cut by the end", "<V/>&#x", false },
+            { "reference without its semicolon", "<V a=\"&amp\"/>", false },
+            { "reference to NUL", "<V a=\"&#0;\"/>", false },
+            { "reference to a surrogate", "<V a=\"&#xD800;\"/>", false },
+            { "reference beyond Unicode", "<V a=\"&#1114112;\"/>", false },
+            { "reference with a sign", "<V a=\"&#+65;\"/>", false },
+            { "reference with too many digits", "<V a=\"&#x0000041;\"/>", false },
+            { "unknown entity", "<V a=\"&nbsp;\"/>", false },
+            { "NUL inside the text", "<V a=\"\0&#x\"/>"s, false },
+            { "not UTF-8", "<V a=\"\xc3\"/>", false },
+            { "UTF-8 cut by the end", "<V/>\xe2\x88", false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            EXPECT_EQ (vigila::isSafeXmlText (c.text), c.isSafe);
+        }
+    }
+
+    TEST (SafeXml, AFileIsReadUpToItsLimitWithoutItsByteOrderMark)
+    {
+        const juce::TemporaryFile temporary;
+        const auto& file = temporary.getFile();
+        const std::string text = "<V a=\"M\xc3\xad"
+                                 "a\"/>";
+
+        ASSERT_TRUE (file.replaceWithData (("\xef\xbb\xbf" + text).data(), text.size() + 3));
+        EXPECT_EQ (vigila::readSafeXmlText (file, static_cast<juce::int64> (text.size() + 3)),
+                   juce::String::fromUTF8 (text.data()));
+        EXPECT_EQ (vigila::readSafeXmlText (file, static_cast<juce::int64> (text.size() + 2)), std::nullopt);
+
+        ASSERT_TRUE (file.replaceWithText (juce::String::fromUTF8 (text.data()), true, true));
+        EXPECT_EQ (vigila::readSafeXmlText (file, 1000), juce::String::fromUTF8 (text.data()));
+
+        ASSERT_TRUE (file.replaceWithText ("<V><?x?></V>"));
+        EXPECT_EQ (vigila::readSafeXmlText (file, 1000), std::nullopt);
+        EXPECT_EQ (vigila::readSafeXmlText (file.getSiblingFile ("missing"), 1000), std::nullopt);
+    }
+} // namespace
