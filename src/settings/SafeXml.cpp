@@ -79,14 +79,11 @@ namespace vigila
 
             const auto rest = text.substr (at);
 
+            // A comment's text is checked like any other: where a comment starts depends on
+            // context (inside an attribute value, "<!--" is text), so none is skipped.
             if (rest.starts_with ("<!--"))
             {
-                const auto end = text.find ("-->", at + 4);
-
-                if (end == std::string_view::npos)
-                    return false;
-
-                at = end + 3;
+                at += 4;
             }
             else if (rest.starts_with ("<?") || rest.starts_with ("<!"))
             {

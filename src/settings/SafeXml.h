@@ -13,8 +13,8 @@
 namespace vigila
 {
     // True for UTF-8 text with at most a leading XML declaration, comments, and references that
-    // are the five named entities or a character's number; false for anything else the reader
-    // could choke on (other processing instructions, a DTD, CDATA).
+    // are the five named entities or a character's number, in comments too; false for anything
+    // else the reader could choke on (other processing instructions, a DTD, CDATA).
     bool isSafeXmlText (std::string_view text);
 
     // A file's text, when the file is at most maxBytes long and its text is safe for JUCE's XML

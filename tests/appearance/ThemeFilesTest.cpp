@@ -113,7 +113,7 @@ namespace
 
     TEST_F (ThemeFiles, HandWrittenFormsReadButTextThatCouldHangTheReaderDoesNot)
     {
-        const auto withComment = themeText().replace ("<FLTEMA", "<!-- mine & yours --><FLTEMA");
+        const auto withComment = themeText().replace ("<FLTEMA", "<!-- mine, not yours --><FLTEMA");
         EXPECT_TRUE (readThemeFile (themeFile ("comment.fltema", withComment)).has_value());
 
         // As a Windows editor saves "Unicode" and "UTF-8 with BOM".
