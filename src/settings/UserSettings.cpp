@@ -69,7 +69,7 @@ juce::File UserSettings::settingsFile()
 
 bool UserSettings::isUnreadable (const juce::File& file)
 {
-    return file.exists() && ! vigila::readSafeXmlText (file, maximumFileSize).has_value();
+    return file.existsAsFile() && ! vigila::readSafeXmlText (file, maximumFileSize).has_value();
 }
 
 std::unique_ptr<juce::PropertiesFile> UserSettings::openFile() const
