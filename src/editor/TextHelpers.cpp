@@ -23,6 +23,16 @@ juce::Font plainFont (float height)
 #endif
 }
 
+juce::Font monospacedFont (float height)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font (
+        juce::FontOptions (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain));
+#else
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
+#endif
+}
+
 float textWidth (const juce::Font& font, const juce::String& text)
 {
 #if JUCE_MAJOR_VERSION >= 8

@@ -8,6 +8,9 @@ juce::Font boldFont (float height);
 // The default sans-serif typeface, plain, at a height.
 juce::Font plainFont (float height);
 
+// The default monospaced typeface, plain, at a height.
+juce::Font monospacedFont (float height);
+
 // The width of a text in a font, in pixels.
 float textWidth (const juce::Font& font, const juce::String& text);
 

@@ -1,6 +1,7 @@
 #include "appearance/Palette.h"
 #include "appearance/TurquesaLookAndFeel.h"
 #include "editor/TextHelpers.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,61 +9,10 @@ namespace
 {
     using juce::Colour;
 
-    // A light user theme, so that every role differs clearly from Turquesa's.
-    Palette lightTheme()
-    {
-        return { Colour (0xfff4f1ea), Colour (0xffe8e3d8), Colour (0xffd6cfc0), Colour (0xff0a7d6e),
-                 Colour (0xff9a5b13), Colour (0xff1c1a17), Colour (0xff5e5a52), Colour (0xff8c877c) };
-    }
-
-    juce::Image render (juce::Component& component)
-    {
-        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-        juce::Graphics g (image);
-        component.paintEntireComponent (g, true);
-        return image;
-    }
-
-    // Within a step or two of rounding in the renderer.
-    ::testing::AssertionResult sameColour (Colour actual, Colour expected, int tolerance = 2)
-    {
-        const bool close = std::abs (actual.getRed() - expected.getRed()) <= tolerance
-                           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-                           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance
-                           && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
-
-        if (close)
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure()
-               << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
-    }
-
-    // The pixel of a text area closest to a colour: where glyph strokes cover whole pixels.
-    Colour closestPixelTo (const juce::Image& image, juce::Rectangle<int> area, Colour target)
-    {
-        Colour best;
-        int bestDistance = std::numeric_limits<int>::max();
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto pixel = image.getPixelAt (x, y);
-                const int distance = std::abs (pixel.getRed() - target.getRed())
-                                     + std::abs (pixel.getGreen() - target.getGreen())
-                                     + std::abs (pixel.getBlue() - target.getBlue());
-
-                if (distance < bestDistance)
-                {
-                    bestDistance = distance;
-                    best = pixel;
-                }
-            }
-        }
-
-        return best;
-    }
+    using pictures::closestPixelTo;
+    using pictures::lightTheme;
+    using pictures::render;
+    using pictures::sameColour;
 
     class LookAndFeelDrawing : public ::testing::TestWithParam<bool>
     {
@@ -258,9 +208,6 @@ namespace
     // files into the build folder.
     TEST (LookAndFeelPictures, RendersARowOfControlsInEachTheme)
     {
-        const auto folder = juce::File (VIGILA_PICTURES_DIR);
-        ASSERT_TRUE (folder.createDirectory());
-
         for (const auto& [name, palette] :
              { std::pair{ "turquesa", turquesaPalette }, std::pair{ "light", lightTheme() } })
         {
@@ -308,13 +255,7 @@ namespace
                     80);
             }
 
-            const auto file = folder.getChildFile (juce::String ("look-") + name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-            out.flush();
-            EXPECT_GT (file.getSize(), 1000);
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("look-") + name));
         }
 
         previewPalette (turquesaPalette);

@@ -73,4 +73,23 @@ namespace
             EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
         }
     }
+
+    TEST (TextHelpers, PlainAndMonospacedFontsAreTheDefaultTypefacesUnstyled)
+    {
+        const std::pair<juce::Font, juce::String> fonts[] = {
+            { plainFont (13.0f), juce::Font::getDefaultSansSerifFontName() },
+            { monospacedFont (12.0f), juce::Font::getDefaultMonospacedFontName() },
+        };
+
+        for (const auto& [font, typeface] : fonts)
+        {
+            SCOPED_TRACE (typeface);
+            EXPECT_EQ (font.getTypefaceName(), typeface);
+            EXPECT_FALSE (font.isBold());
+            EXPECT_FALSE (font.isItalic());
+        }
+
+        EXPECT_FLOAT_EQ (plainFont (13.0f).getHeight(), 13.0f);
+        EXPECT_FLOAT_EQ (monospacedFont (12.0f).getHeight(), 12.0f);
+    }
 } // namespace
