@@ -6,6 +6,9 @@ TEST_DIR := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
+JUCE8_DIR := build/juce8
+# JUCE 8, unchanged, beside the project (as CI has it); any other JUCE 8 checkout will do.
+JUCE8_SOURCE ?= ../shared/juce8
 # Medians of repeated runs: this kind of machine is shared and noisy.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_warmup_time=0.3
 ARTEFACTS := $(RELEASE_DIR)/Vigila_artefacts/Release
@@ -23,7 +26,7 @@ ifeq ($(strip $(DISPLAY)),)
     UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps release install test test-tsan bench fuzz run clean
+.PHONY: all deps release install test test-juce8 test-tsan bench fuzz run clean
 
 all: release
 
@@ -50,6 +53,17 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 	cd $(TEST_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
+
+# The same build and suite on JUCE 8, which Windows and macOS builds use.
+test-juce8: deps
+	@if [ ! -f "$(JUCE8_SOURCE)/CMakeLists.txt" ]; then \
+		echo "JUCE 8 is not at $(JUCE8_SOURCE): give its folder as JUCE8_SOURCE=/path/to/JUCE" >&2; \
+		exit 1; \
+	fi
+	cmake -S . -B $(JUCE8_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON \
+		-DVIGILA_JUCE_DIR="$(abspath $(JUCE8_SOURCE))"
+	cmake --build $(JUCE8_DIR) --parallel $(JOBS)
+	cd $(JUCE8_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
 
 # The hand-over of curves between the editor's thread and the audio thread, built with
 # ThreadSanitizer (JUCE included): any data race fails the run.
