@@ -9,6 +9,60 @@ namespace vigila
 {
     namespace
     {
+        // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing
+        // beyond U+10FFFF, no sequence cut short. Checked here rather than by JUCE, whose test
+        // differs between versions.
+        bool isWellFormedUtf8 (std::string_view text)
+        {
+            size_t at = 0;
+
+            while (at < text.size())
+            {
+                const auto lead = static_cast<unsigned char> (text[at]);
+
+                if (lead < 0x80)
+                {
+                    ++at;
+                    continue;
+                }
+
+                int length = 0;
+                unsigned char low = 0x80, high = 0xbf; // limits of the second byte
+
+                if (lead >= 0xc2 && lead <= 0xdf)
+                    length = 2;
+                else if (lead >= 0xe0 && lead <= 0xef)
+                {
+                    length = 3;
+                    low = lead == 0xe0 ? 0xa0 : 0x80;
+                    high = lead == 0xed ? 0x9f : 0xbf;
+                }
+                else if (lead >= 0xf0 && lead <= 0xf4)
+                {
+                    length = 4;
+                    low = lead == 0xf0 ? 0x90 : 0x80;
+                    high = lead == 0xf4 ? 0x8f : 0xbf;
+                }
+                else
+                    return false;
+
+                if (text.size() - at < static_cast<size_t> (length))
+                    return false;
+
+                for (int i = 1; i < length; ++i)
+                {
+                    const auto byte = static_cast<unsigned char> (text[at + static_cast<size_t> (i)]);
+
+                    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xbf))
+                        return false;
+                }
+
+                at += static_cast<size_t> (length);
+            }
+
+            return true;
+        }
+
         bool equalsIgnoringCase (std::string_view text, std::string_view lowerCase)
         {
             return std::equal (text.begin(),
@@ -64,8 +118,7 @@ namespace vigila
         while (text.ends_with ('\0'))
             text.remove_suffix (1);
 
-        if (text.find ('\0') != std::string_view::npos
-            || ! juce::CharPointer_UTF8::isValidString (text.data(), static_cast<int> (text.size())))
+        if (text.find ('\0') != std::string_view::npos || ! isWellFormedUtf8 (text))
             return false;
 
         auto at = startOfDocument (text);

@@ -285,9 +285,14 @@ namespace
         ASSERT_NE (first, nullptr);
         EXPECT_EQ (processor.getVST3ClientExtensions(), first);
 
+#if VIGILA_VST3_EXTENSIONS_BY_CAST
         // What JUCE 7's VST3 wrapper does to find the extensions.
         auto* found =
             dynamic_cast<juce::VST3ClientExtensions*> (static_cast<juce::AudioProcessor*> (&processor));
+#else
+        // JUCE 8's wrapper asks the processor for them instead.
+        auto* found = first;
+#endif
         ASSERT_NE (found, nullptr);
 
         Steinberg::TUID anyInterface = {};

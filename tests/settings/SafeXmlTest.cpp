@@ -46,6 +46,10 @@ namespace
             { "unknown entity", "<V a=\"&nbsp;\"/>", false },
             { "NUL inside the text", "<V a=\"\0&#x\"/>"s, false },
             { "not UTF-8", "<V a=\"\xc3\"/>", false },
+            { "UTF-8 of every length", "<V a=\"\xc3\xad\xe2\x88\x92\xf0\x9f\x8e\xa7\"/>", true },
+            { "overlong UTF-8", "<V a=\"\xc0\xaf\"/>", false },
+            { "UTF-8 of a surrogate", "<V a=\"\xed\xa0\x80\"/>", false },
+            { "UTF-8 beyond Unicode", "<V a=\"\xf4\x90\x80\x80\"/>", false },
             { "UTF-8 cut by the end", "<V/>\xe2\x88", false },
         };
 
