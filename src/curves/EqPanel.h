@@ -84,7 +84,7 @@ public:
 
 private:
     void launch (std::unique_ptr<juce::FileChooser> chooser,
-                 int flags,
+                 int dialogFlags,
                  void (EqPanel::*useFile) (const juce::File&));
 
     // A new dialog replaces, and so closes, the one still open.
