@@ -14,10 +14,11 @@ namespace
     constexpr double rangeDb = 15.0;
     constexpr double graphSampleRate = 48000.0;
 
-    // Halves away from zero, as std::round does.
-    double roundTo (double value, double step)
+    // To the nearest 1 / stepsPerUnit, halves away from zero (as std::round does). Scaling up
+    // rather than dividing by the step keeps an exact half exact: 0.25 dB becomes 0.3.
+    double roundTo (double value, double stepsPerUnit)
     {
-        return std::round (value / step) * step;
+        return std::round (value * stepsPerUnit) / stepsPerUnit;
     }
 
     juce::String text (const char* spanish, const char* english)
@@ -149,7 +150,7 @@ void EqGraph::mouseDrag (const juce::MouseEvent& event)
 
     auto& band = curve.bands[static_cast<size_t> (selectedBand)];
     band.frequency = roundTo (xToFrequency (event.position.x), 1.0);
-    band.gain = roundTo (yToGain (event.position.y), 0.1);
+    band.gain = roundTo (yToGain (event.position.y), 10.0);
     editCurve (curve);
 }
 
@@ -163,7 +164,7 @@ void EqGraph::mouseDoubleClick (const juce::MouseEvent& event)
     curve.bands.push_back ({ true,
                              vigila::bell,
                              roundTo (xToFrequency (event.position.x), 1.0),
-                             roundTo (yToGain (event.position.y), 0.1),
+                             roundTo (yToGain (event.position.y), 10.0),
                              1.0 });
     editCurve (curve);
     reportSelection (static_cast<int> (curve.bands.size()) - 1);
@@ -184,7 +185,7 @@ void EqGraph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWh
 
     auto& q = curve.bands[static_cast<size_t> (band)].q;
     const double factor = wheel.deltaY > 0.0f ? 1.12 : 1.0 / 1.12;
-    q = juce::jlimit (0.1, 20.0, roundTo (factor * q, 0.01));
+    q = juce::jlimit (0.1, 20.0, roundTo (factor * q, 100.0));
     editCurve (curve);
     reportSelection (band);
 }
