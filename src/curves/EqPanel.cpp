@@ -82,19 +82,7 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
     refreshTexts();
 }
 
-EqPanel::~EqPanel()
-{
-    // A dialog still open goes first, while everything it could reach is still here; and a
-    // field that has the focus as it is destroyed must not apply itself to a half-destroyed
-    // panel.
-    fileChooser.reset();
-
-    for (auto* field : { &freqEditor, &gainEditor, &qEditor, &preampEditor })
-    {
-        field->onReturnKey = nullptr;
-        field->onFocusLost = nullptr;
-    }
-}
+EqPanel::~EqPanel() = default;
 
 void EqPanel::resized()
 {
@@ -224,8 +212,23 @@ void EqPanel::refreshTexts()
     syncWithProcessor();
 }
 
+void EqPanel::recolourFieldText()
+{
+    const auto colour = preampEditor.findColour (juce::TextEditor::textColourId);
+
+    if (colour == fieldTextColour)
+        return;
+
+    fieldTextColour = colour;
+
+    for (auto* field : { &freqEditor, &gainEditor, &qEditor, &preampEditor })
+        field->applyColourToAllText (colour, false);
+}
+
 void EqPanel::syncWithProcessor()
 {
+    recolourFieldText();
+
     const auto curve = processor.getCurve();
     const auto name = processor.getCurveName();
     const bool correctionOn = isCorrectionOn (processor);

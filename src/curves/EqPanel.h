@@ -83,6 +83,7 @@ public:
     EqGraph graph;
 
 private:
+    void recolourFieldText();
     void launch (std::unique_ptr<juce::FileChooser> chooser,
                  int dialogFlags,
                  void (EqPanel::*useFile) (const juce::File&));
@@ -93,6 +94,10 @@ private:
     juce::String lastSignature;
     bool statusIsWarning = false;
     juce::Rectangle<int> titleArea, bandRowArea, statusArea;
+
+    // A text field keeps the colour its text was written in; this is the colour the fields'
+    // text was last given, so that a new theme reaches what they already hold.
+    juce::Colour fieldTextColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqPanel)
 };
