@@ -1,3 +1,4 @@
+#include "BareXServer.h"
 #include "TestHome.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@ int main (int argc, char** argv)
 {
     const TestProgramEnvironment environment;
     ::testing::InitGoogleTest (&argc, argv);
+    createWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
 }

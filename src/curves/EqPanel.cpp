@@ -1,0 +1,477 @@
+#include "curves/EqPanel.h"
+
+#include "appearance/Palette.h"
+#include "curves/CurveMessages.h"
+#include "editor/TextHelpers.h"
+#include "engine/PluginProcessor.h"
+#include "settings/UserSettings.h"
+
+#include <cmath>
+
+namespace
+{
+    // Larger files are no curve; they are not even read.
+    constexpr juce::int64 maximumCurveFileBytes = 1 << 20;
+
+    juce::String text (const char* spanish, const char* english)
+    {
+        return UserSettings::shared().pick (spanish, english);
+    }
+
+    bool isCorrectionOn (const VigilaAudioProcessor& processor)
+    {
+        return processor.headphonesParam->get();
+    }
+
+    // Q as the field shows it: two decimals and a comma, whatever the locale.
+    juce::String formatQ (double q)
+    {
+        return juce::String (q, 2).replaceCharacter ('.', ',');
+    }
+
+    bool isValidBand (const vigila::Curve& curve, int index)
+    {
+        return index >= 0 && index < static_cast<int> (curve.bands.size());
+    }
+} // namespace
+
+EqPanel::EqPanel (VigilaAudioProcessor& owner)
+    : processor (owner)
+    , deleteBandButton (juce::String::fromUTF8 ("\xc3\x97"))
+{
+    correctButton.setClickingTogglesState (true);
+    correctAttachment = std::make_unique<juce::ButtonParameterAttachment> (*processor.headphonesParam,
+                                                                           correctButton,
+                                                                           nullptr);
+
+    loadButton.onClick = [this] { chooseFileToLoad(); };
+    saveButton.onClick = [this] { chooseFileToSave(); };
+    clearButton.onClick = [this] { clearCurve(); };
+    activeButton.setClickingTogglesState (true);
+    activeButton.onClick = [this] { applyFieldEdits(); };
+    deleteBandButton.onClick = [this] { deleteSelectedBand(); };
+    typeBox.onChange = [this] { applyFieldEdits(); };
+
+    for (auto* field : { &freqEditor, &gainEditor, &qEditor, &preampEditor })
+    {
+        field->setJustification (juce::Justification::centred);
+        field->setFont (monospacedFont (12.0f));
+        field->setSelectAllWhenFocused (true);
+        field->onReturnKey = [this] { applyFieldEdits(); };
+        field->onFocusLost = [this] { applyFieldEdits(); };
+    }
+
+    graph.readCurve = [this] { return processor.getCurve(); };
+    graph.onCurveEdited = [this] (const vigila::Curve& curve) { applyCurve (curve); };
+    graph.onBandSelected = [this] (int band) { selectBand (band); };
+
+    for (auto* child : std::initializer_list<juce::Component*>{ &freqEditor,
+                                                                &gainEditor,
+                                                                &qEditor,
+                                                                &preampEditor,
+                                                                &correctButton,
+                                                                &loadButton,
+                                                                &saveButton,
+                                                                &clearButton,
+                                                                &activeButton,
+                                                                &deleteBandButton,
+                                                                &typeBox,
+                                                                &graph })
+        addAndMakeVisible (child);
+
+    refreshTexts();
+}
+
+EqPanel::~EqPanel() = default;
+
+void EqPanel::resized()
+{
+    auto area = getLocalBounds();
+
+    auto top = area.removeFromTop (30);
+    correctButton.setBounds (top.removeFromLeft (110));
+    const int titleX = top.getX() + 12;
+    clearButton.setBounds (top.removeFromRight (78));
+    top.removeFromRight (6);
+    saveButton.setBounds (top.removeFromRight (78));
+    top.removeFromRight (6);
+    loadButton.setBounds (top.removeFromRight (78));
+    titleArea = { titleX, 0, std::max (0, loadButton.getX() - 8 - titleX), top.getHeight() };
+
+    area.removeFromTop (8);
+    statusArea = area.removeFromBottom (18);
+    bandRowArea = area.removeFromBottom (28);
+    area.removeFromBottom (8);
+    graph.setBounds (area);
+
+    auto row = bandRowArea;
+    preampEditor.setBounds (row.removeFromRight (56));
+    row.removeFromRight (58); // "PREAMP"
+    row.removeFromLeft (62);  // "BAND n"
+    typeBox.setBounds (row.removeFromLeft (104));
+    row.removeFromLeft (6);
+    freqEditor.setBounds (row.removeFromLeft (56));
+    row.removeFromLeft (22); // "Hz"
+    gainEditor.setBounds (row.removeFromLeft (48));
+    row.removeFromLeft (22); // "dB"
+    row.removeFromLeft (16); // "Q"
+    qEditor.setBounds (row.removeFromLeft (42));
+    row.removeFromLeft (6);
+    activeButton.setBounds (row.removeFromLeft (70));
+    row.removeFromLeft (4);
+    deleteBandButton.setBounds (row.removeFromLeft (28));
+}
+
+void EqPanel::paint (juce::Graphics& g)
+{
+    const auto& palette = currentPalette();
+
+    const auto titleFont = boldFont (13.0f);
+    const auto title = text ("AURICULARES", "HEADPHONES");
+    auto titleRest = titleArea;
+    const auto titleBox = titleRest.removeFromLeft (
+        std::min (titleArea.getWidth(), juce::roundToInt (textWidth (titleFont, title)) + 10));
+    g.setFont (titleFont);
+    g.setColour (palette.texto);
+    g.drawText (title, titleBox, juce::Justification::centredLeft, true);
+
+    const auto name = processor.getCurveName();
+    g.setFont (boldFont (12.0f));
+    g.setColour (palette.rotulos);
+    g.drawText (name.isNotEmpty() ? name : text ("(sin curva)", "(no curve)"),
+                titleRest,
+                juce::Justification::centredLeft,
+                true);
+
+    const int band = graph.selectedBand;
+    g.setFont (boldFont (10.0f));
+    g.setColour (band >= 0 ? palette.texto : palette.rotulos);
+    g.drawText (band >= 0 ? text ("BANDA ", "BAND ") + juce::String (band + 1)
+                          : text ("BANDA \xe2\x80\x94", "BAND \xe2\x80\x94"),
+                bandRowArea.withWidth (60),
+                juce::Justification::centredLeft,
+                true);
+
+    g.setColour (palette.rotulos);
+    const auto caption = [&g] (const juce::String& label,
+                               const juce::TextEditor& field,
+                               int x,
+                               int width,
+                               juce::Justification justification)
+    { g.drawText (label, x, field.getY(), width, field.getHeight(), justification, true); };
+    caption ("Hz", freqEditor, freqEditor.getRight() + 3, 19, juce::Justification::centredLeft);
+    caption ("dB", gainEditor, gainEditor.getRight() + 3, 19, juce::Justification::centredLeft);
+    caption ("Q", qEditor, qEditor.getX() - 16, 14, juce::Justification::centredRight);
+    caption ("PREAMP", preampEditor, preampEditor.getX() - 58, 54, juce::Justification::centredRight);
+
+    g.setFont (plainFont (12.0f));
+    g.setColour (statusIsWarning ? alerta : palette.rotulos);
+    g.drawText (statusText.isNotEmpty()
+                    ? statusText
+                    : text ("Carga la curva de tus auriculares: ecualizador param\xc3\xa9trico (.txt) o "
+                            "calibraci\xc3\xb3n (.xps)",
+                            "Load your headphones' curve: parametric EQ (.txt) or calibration (.xps)"),
+                statusArea,
+                juce::Justification::centredLeft,
+                true);
+}
+
+void EqPanel::refreshTexts()
+{
+    correctButton.setButtonText (text ("CORREGIR", "CORRECT"));
+    correctButton.setTooltip (text ("Aplica la curva de tus auriculares (solo para escuchar: tambi\xc3\xa9n "
+                                    "enciende el aviso de exportar)",
+                                    "Applies your headphones' curve (for listening only: it also lights the "
+                                    "export warning)"));
+    loadButton.setButtonText (text ("CARGAR", "LOAD"));
+    loadButton.setTooltip (text ("Abre la curva de correcci\xc3\xb3n de tus auriculares: ecualizador "
+                                 "param\xc3\xa9trico en texto (.txt) o archivo de calibraci\xc3\xb3n (.xps)",
+                                 "Opens your headphones' correction curve: parametric EQ as text (.txt) or a "
+                                 "calibration file (.xps)"));
+    saveButton.setButtonText (text ("GUARDAR", "SAVE"));
+    saveButton.setTooltip (
+        text ("Guarda la curva en el mismo formato", "Saves the curve in the same format"));
+    clearButton.setButtonText (text ("BORRAR", "CLEAR"));
+    clearButton.setTooltip (text ("Quita la curva", "Removes the curve"));
+    activeButton.setButtonText (text ("ACTIVA", "ON"));
+    deleteBandButton.setTooltip (text ("Borra esta banda", "Deletes this band"));
+    graph.setTooltip (
+        text ("Arrastrar un punto = frecuencia y ganancia \xc2\xb7 rueda = Q \xc2\xb7 doble clic = "
+              "banda nueva \xc2\xb7 clic derecho = tipo o borrar",
+              "Drag a point = frequency and gain \xc2\xb7 wheel = Q \xc2\xb7 double-click = new "
+              "band \xc2\xb7 right-click = type or delete"));
+
+    const int selectedType = typeBox.getSelectedId();
+    typeBox.clear (juce::dontSendNotification);
+    typeBox.addItem (text ("Campana", "Bell"), 1);
+    typeBox.addItem (text ("Shelf graves", "Low shelf"), 2);
+    typeBox.addItem (text ("Shelf agudos", "High shelf"), 3);
+    typeBox.setSelectedId (selectedType, juce::dontSendNotification);
+
+    lastSignature = "-";
+    syncWithProcessor();
+}
+
+void EqPanel::recolourFieldText()
+{
+    const auto colour = preampEditor.findColour (juce::TextEditor::textColourId);
+
+    if (colour == fieldTextColour)
+        return;
+
+    fieldTextColour = colour;
+
+    for (auto* field : { &freqEditor, &gainEditor, &qEditor, &preampEditor })
+        field->applyColourToAllText (colour, false);
+}
+
+void EqPanel::syncWithProcessor()
+{
+    recolourFieldText();
+
+    const auto curve = processor.getCurve();
+    const auto name = processor.getCurveName();
+    const bool correctionOn = isCorrectionOn (processor);
+    graph.correctionOn = correctionOn;
+
+    // Everything the fields and the graph show, in one text: equal means nothing to do.
+    auto signature = juce::String (vigila::writeCurveText (curve));
+    signature << graph.selectedBand << name << (correctionOn ? "1" : "0");
+
+    if (signature == lastSignature)
+        return;
+
+    lastSignature = signature;
+
+    if (! isValidBand (curve, graph.selectedBand))
+        graph.selectedBand = -1;
+
+    const bool hasSelection = graph.selectedBand >= 0;
+
+    for (auto* control : std::initializer_list<juce::Component*>{ &typeBox,
+                                                                  &freqEditor,
+                                                                  &gainEditor,
+                                                                  &qEditor,
+                                                                  &activeButton,
+                                                                  &deleteBandButton })
+        control->setEnabled (hasSelection);
+
+    preampEditor.setEnabled (true);
+
+    if (! preampEditor.hasKeyboardFocus (true))
+        preampEditor.setText (formatDecimal (curve.preamp, 1), false);
+
+    if (! hasSelection)
+    {
+        freqEditor.setText ({}, false);
+        gainEditor.setText ({}, false);
+        qEditor.setText ({}, false);
+    }
+    else
+    {
+        const auto& band = curve.bands[static_cast<size_t> (graph.selectedBand)];
+
+        if (! freqEditor.hasKeyboardFocus (true))
+            freqEditor.setText (juce::String (juce::roundToInt (band.frequency)), false);
+
+        if (! gainEditor.hasKeyboardFocus (true))
+            gainEditor.setText (formatDecimal (band.gain, 1), false);
+
+        if (! qEditor.hasKeyboardFocus (true))
+            qEditor.setText (formatQ (band.q), false);
+
+        typeBox.setSelectedId (band.type == vigila::bell       ? 1
+                               : band.type == vigila::lowShelf ? 2
+                                                               : 3,
+                               juce::dontSendNotification);
+        activeButton.setToggleState (band.active, juce::dontSendNotification);
+    }
+
+    repaint();
+    graph.repaint();
+}
+
+double EqPanel::parseEditedNumber (const juce::String& typed, double fallback)
+{
+    const auto kept = typed.trim()
+                          .replaceCharacter (',', '.')
+                          .replace (juce::String::fromUTF8 ("\xe2\x88\x92"), "-")
+                          .retainCharacters ("0123456789.-+kK");
+
+    // "-", "." or "k" alone are no number either.
+    if (! kept.containsAnyOf ("0123456789"))
+        return fallback;
+
+    const bool thousands = kept.containsAnyOf ("kK");
+    const auto value = kept.removeCharacters ("kK").getDoubleValue();
+    return thousands ? value * 1000.0 : value;
+}
+
+void EqPanel::applyFieldEdits()
+{
+    auto curve = processor.getCurve();
+    curve.preamp = juce::jlimit (-30.0, 30.0, parseEditedNumber (preampEditor.getText(), curve.preamp));
+
+    if (isValidBand (curve, graph.selectedBand))
+    {
+        auto& band = curve.bands[static_cast<size_t> (graph.selectedBand)];
+        band.frequency =
+            juce::jlimit (10.0, 24000.0, parseEditedNumber (freqEditor.getText(), band.frequency));
+        band.gain = juce::jlimit (-30.0, 30.0, parseEditedNumber (gainEditor.getText(), band.gain));
+        band.q = juce::jlimit (0.1, 20.0, parseEditedNumber (qEditor.getText(), band.q));
+        band.active = activeButton.getToggleState();
+        band.type = typeBox.getSelectedId() == 2   ? vigila::lowShelf
+                    : typeBox.getSelectedId() == 3 ? vigila::highShelf
+                                                   : vigila::bell;
+    }
+
+    lastSignature = "-";
+    applyCurve (curve);
+}
+
+void EqPanel::applyCurve (const vigila::Curve& curve)
+{
+    processor.setCurve (curve, processor.getCurveName());
+    syncWithProcessor();
+}
+
+void EqPanel::selectBand (int index)
+{
+    graph.selectedBand = index;
+    lastSignature = "-";
+    syncWithProcessor();
+}
+
+void EqPanel::deleteSelectedBand()
+{
+    auto curve = processor.getCurve();
+
+    if (! isValidBand (curve, graph.selectedBand))
+        return;
+
+    curve.bands.erase (curve.bands.begin() + graph.selectedBand);
+    selectBand (-1);
+    applyCurve (curve);
+}
+
+void EqPanel::clearCurve()
+{
+    processor.clearCurve();
+    statusText.clear();
+    graph.selectedBand = -1;
+    lastSignature = "-";
+    syncWithProcessor();
+}
+
+void EqPanel::launch (std::unique_ptr<juce::FileChooser> chooser,
+                      int dialogFlags,
+                      void (EqPanel::*useFile) (const juce::File&))
+{
+    // Replacing the chooser closes a dialog still open; its callback then finds no panel to
+    // call if the panel has gone in the meantime.
+    fileChooser = std::move (chooser);
+    fileChooser->launchAsync (
+        dialogFlags,
+        [panel = juce::Component::SafePointer<EqPanel> (this), useFile] (const juce::FileChooser& chosen)
+        {
+            const auto file = chosen.getResult();
+
+            if (panel != nullptr && file != juce::File())
+                ((*panel).*useFile) (file);
+        });
+}
+
+void EqPanel::chooseFileToLoad()
+{
+    launch (std::make_unique<juce::FileChooser> (
+                text ("Curva de auriculares (.txt / .xps)", "Headphone curve (.txt / .xps)"),
+                juce::File(),
+                "*.txt;*.xps"),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            &EqPanel::loadCurveFile);
+}
+
+void EqPanel::loadCurveFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+
+    vigila::CurveParseResult result;
+
+    if (file.getSize() <= maximumCurveFileBytes)
+        result = vigila::parseCurveText (file.loadFileAsString().toStdString());
+
+    juce::StringArray findings;
+
+    for (const auto& message : result.messages)
+        findings.add (vigila::formatCurveMessage (message));
+
+    if (result.usable)
+    {
+        processor.setCurve (result.curve, file.getFileNameWithoutExtension());
+
+        auto& correct = *processor.headphonesParam;
+        correct.beginChangeGesture();
+        correct.setValueNotifyingHost (1.0f);
+        correct.endChangeGesture();
+
+        graph.selectedBand = -1;
+        lastSignature = "-";
+        syncWithProcessor();
+
+        statusIsWarning = ! findings.isEmpty();
+        statusText = statusIsWarning
+                         ? findings.joinIntoString (juce::String::fromUTF8 (" \xc2\xb7 "))
+                         : text ("Cargada: ", "Loaded: ") + juce::String (result.curve.bands.size())
+                               + text (" filtros", " filters");
+    }
+    else
+    {
+        statusIsWarning = true;
+        statusText =
+            text ("\xc2\xab", "\xe2\x80\x9c") + file.getFileName()
+            + text ("\xc2\xbb no tiene filtros que se puedan usar", "\xe2\x80\x9d has no usable filters");
+
+        if (! findings.isEmpty())
+            statusText << juce::String::fromUTF8 (" \xc2\xb7 ") << findings[0];
+    }
+
+    syncWithProcessor();
+    repaint();
+}
+
+juce::File EqPanel::defaultSaveFile() const
+{
+    auto name = processor.getCurveName();
+
+    if (name.isEmpty())
+        name = text ("curva", "curve");
+
+    // The name may come from a project made elsewhere: never let it lead out of the folder.
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (juce::File::createLegalFileName (name + ".txt"));
+}
+
+void EqPanel::chooseFileToSave()
+{
+    launch (std::make_unique<juce::FileChooser> (text ("Guardar la curva", "Save the curve"),
+                                                 defaultSaveFile(),
+                                                 "*.txt"),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting,
+            &EqPanel::saveCurveFile);
+}
+
+void EqPanel::saveCurveFile (const juce::File& file)
+{
+    const auto curveText = juce::String (vigila::writeCurveText (processor.getCurve()));
+
+    // Through a hidden temporary file that then replaces the target: a failed write leaves
+    // the old file as it was.
+    const bool saved = file.replaceWithText (curveText, false, false, "\r\n");
+
+    statusIsWarning = ! saved;
+    statusText = saved ? text ("Guardada: ", "Saved: ") + file.getFileName()
+                       : text ("No se pudo guardar ", "Couldn't save ") + file.getFileName();
+    repaint();
+}

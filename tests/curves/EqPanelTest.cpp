@@ -1,0 +1,951 @@
+#include "curves/EqPanel.h"
+#include "appearance/Palette.h"
+#include "appearance/TurquesaLookAndFeel.h"
+#include "support/CurveExpectations.h"
+#include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
+#include "support/Pictures.h"
+#include "support/PluginHost.h"
+#include "support/ScopedLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+    using juce::File;
+    using juce::String;
+    using vigila::Curve;
+    using vigila::CurveBand;
+
+    using pictures::closestPixelTo;
+    using pictures::sameColour;
+
+    String utf8 (const char* text)
+    {
+        return String::fromUTF8 (text);
+    }
+
+    CurveBand bell (double frequency, double gain, double q = 1.0)
+    {
+        return { true, vigila::bell, frequency, gain, q };
+    }
+
+    std::vector<File> curveFiles (const char* folder)
+    {
+        auto found =
+            File (VIGILA_CURVE_DATA).getChildFile (folder).findChildFiles (File::findFiles, false, "*.txt");
+        found.sort();
+        return { found.begin(), found.end() };
+    }
+
+    // The number of filter lines a published file has, read from its own text.
+    int filterLinesIn (const File& file)
+    {
+        juce::StringArray lines;
+        file.readLines (lines);
+        int count = 0;
+
+        for (const auto& line : lines)
+            if (line.startsWith ("Filter"))
+                ++count;
+
+        return count;
+    }
+
+    // What a component paints over the window's background, at a scale, with a margin around.
+    juce::Image renderOnBackground (juce::Component& component, float scale = 1.0f, int margin = 0)
+    {
+        const auto scaled = [scale] (int size)
+        { return juce::roundToInt (static_cast<float> (size) * scale); };
+        juce::Image image (juce::Image::ARGB,
+                           scaled (component.getWidth() + 2 * margin),
+                           scaled (component.getHeight() + 2 * margin),
+                           true);
+        juce::Graphics g (image);
+        g.fillAll (currentPalette().fondo);
+        g.addTransform (
+            juce::AffineTransform::translation (static_cast<float> (margin), static_cast<float> (margin))
+                .scaled (scale));
+        component.paintEntireComponent (g, true);
+        return image;
+    }
+
+    // What a host sees of the "headphones" parameter: gestures and values, in order.
+    class HeadphonesWatcher : public juce::AudioProcessorListener
+    {
+    public:
+        explicit HeadphonesWatcher (VigilaAudioProcessor& watched)
+            : processor (watched)
+            , index (watched.headphonesParam->getParameterIndex())
+        {
+            processor.addListener (this);
+        }
+
+        ~HeadphonesWatcher() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int parameter, float value) override
+        {
+            if (parameter == index)
+                events.push_back (value >= 0.5f ? "on" : "off");
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameter) override
+        {
+            if (parameter == index)
+                events.push_back ("begin");
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameter) override
+        {
+            if (parameter == index)
+                events.push_back ("end");
+        }
+
+        std::vector<std::string> events;
+
+    private:
+        VigilaAudioProcessor& processor;
+        int index;
+    };
+
+    // A panel at its size in the plug-in window, with a real processor behind it and the
+    // plug-in's look, as the window will hold it.
+    class PanelTest : public ::testing::Test
+    {
+    protected:
+        PanelTest()
+        {
+            folder =
+                File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("vigila-panel", "");
+            folder.createDirectory();
+            panel.setLookAndFeel (&lookAndFeel);
+            panel.setSize (608, 236);
+        }
+
+        ~PanelTest() override
+        {
+            panel.setLookAndFeel (nullptr);
+            folder.deleteRecursively();
+        }
+
+        VigilaAudioProcessor& processor() const { return host.processor(); }
+        Curve curve() const { return processor().getCurve(); }
+        bool correctionOn() const { return host.parameterValue ("headphones") >= 0.5f; }
+
+        File write (const String& name, const String& text) const
+        {
+            const auto file = folder.getChildFile (name);
+            file.replaceWithText (text, false, false, nullptr);
+            return file;
+        }
+
+        // As a user types into a field and presses Return.
+        static void type (juce::TextEditor& field, const String& text)
+        {
+            field.setText ({}, false);
+            field.insertTextAtCaret (text);
+            field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            dispatchPendingMessages();
+        }
+
+        static void click (juce::Component& component)
+        {
+            MouseEvents (component).click (component.getLocalBounds().getCentre().toFloat());
+        }
+
+        PluginHost host;
+        ui::TurquesaLookAndFeel lookAndFeel;
+        EqPanel panel{ host.processor() };
+        File folder;
+    };
+
+    TEST_F (PanelTest, LaysOutItsChildrenAsTabledAtItsDesignSize)
+    {
+        using R = juce::Rectangle<int>;
+        const std::vector<std::tuple<const char*, R, R>> items = {
+            { "correctButton", panel.correctButton.getBounds(), { 0, 0, 110, 30 } },
+            { "titleArea", panel.getTitleArea(), { 122, 0, 232, 30 } },
+            { "loadButton", panel.loadButton.getBounds(), { 362, 0, 78, 30 } },
+            { "saveButton", panel.saveButton.getBounds(), { 446, 0, 78, 30 } },
+            { "clearButton", panel.clearButton.getBounds(), { 530, 0, 78, 30 } },
+            { "graph", panel.graph.getBounds(), { 0, 38, 608, 144 } },
+            { "bandRowArea", panel.getBandRowArea(), { 0, 190, 608, 28 } },
+            { "typeBox", panel.typeBox.getBounds(), { 62, 190, 104, 28 } },
+            { "freqEditor", panel.freqEditor.getBounds(), { 172, 190, 56, 28 } },
+            { "gainEditor", panel.gainEditor.getBounds(), { 250, 190, 48, 28 } },
+            { "qEditor", panel.qEditor.getBounds(), { 336, 190, 42, 28 } },
+            { "activeButton", panel.activeButton.getBounds(), { 384, 190, 70, 28 } },
+            { "deleteBandButton", panel.deleteBandButton.getBounds(), { 458, 190, 28, 28 } },
+            { "preampEditor", panel.preampEditor.getBounds(), { 552, 190, 56, 28 } },
+            { "statusArea", panel.getStatusArea(), { 0, 218, 608, 18 } },
+        };
+
+        for (const auto& [name, actual, expected] : items)
+            EXPECT_EQ (actual, expected) << name;
+    }
+
+    TEST_F (PanelTest, ASmallPanelGivesEveryItemWhatIsLeftAndNoNegativeSizes)
+    {
+        panel.setSize (150, 60);
+
+        for (auto* child : panel.getChildren())
+            EXPECT_GE (juce::jmin (child->getWidth(), child->getHeight()), 0);
+
+        EXPECT_EQ (panel.correctButton.getBounds(), juce::Rectangle<int> (0, 0, 110, 30));
+        EXPECT_EQ (panel.clearButton.getWidth(), 40);
+        EXPECT_EQ (panel.getTitleArea().getWidth(), 0);
+        EXPECT_EQ (panel.getStatusArea(), juce::Rectangle<int> (0, 42, 150, 18)); // 22 left below the gap
+        EXPECT_EQ (panel.graph.getHeight(), 0);
+        EXPECT_NO_FATAL_FAILURE (pictures::render (panel));
+    }
+
+    TEST_F (PanelTest, LoadsEveryPublishedParametricFileAndSwitchesTheCorrectionOnAsAHostWould)
+    {
+        const ScopedLanguage english (true);
+        auto files = curveFiles ("parametric");
+        const auto fixedBand = curveFiles ("fixedband");
+        files.insert (files.end(), fixedBand.begin(), fixedBand.end());
+        ASSERT_GE (files.size(), 10u);
+
+        for (const auto& file : files)
+        {
+            SCOPED_TRACE (file.getFileName());
+            host.setParameter ("headphones", 0.0f);
+            panel.selectBand (0);
+            const HeadphonesWatcher watcher (processor());
+
+            panel.loadCurveFile (file);
+
+            const int filters = filterLinesIn (file);
+            EXPECT_EQ (panel.getStatusText(), "Loaded: " + String (filters) + " filters");
+            EXPECT_FALSE (panel.isStatusWarning());
+            EXPECT_EQ (curve().bands.size(), static_cast<size_t> (filters));
+            EXPECT_EQ (processor().getCurveName(), file.getFileNameWithoutExtension());
+            EXPECT_EQ (watcher.events, (std::vector<std::string>{ "begin", "on", "end" }));
+            EXPECT_TRUE (correctionOn());
+            EXPECT_TRUE (panel.correctButton.getToggleState());
+            EXPECT_EQ (panel.graph.selectedBand, -1);
+        }
+    }
+
+    TEST_F (PanelTest, RefusesEveryGraphicFileAndKeepsTheCurveAndTheSwitch)
+    {
+        const ScopedLanguage english (true);
+        const Curve before{ -2.0, { bell (1000, 3) } };
+        processor().setCurve (before, "Mine");
+        host.setParameter ("headphones", 0.0f);
+
+        for (const auto& file : curveFiles ("graphic"))
+        {
+            SCOPED_TRACE (file.getFileName());
+            panel.loadCurveFile (file);
+
+            EXPECT_EQ (panel.getStatusText(),
+                       utf8 ("\xe2\x80\x9c") + file.getFileName()
+                           + utf8 ("\xe2\x80\x9d has no usable filters \xc2\xb7 line 1: a graphic EQ curve "
+                                   "can't be used: take the parametric version"));
+            EXPECT_TRUE (panel.isStatusWarning());
+            EXPECT_EQ (curve(), before);
+            EXPECT_EQ (processor().getCurveName(), "Mine");
+            EXPECT_FALSE (correctionOn());
+        }
+    }
+
+    TEST_F (PanelTest, ShowsTheGraphicEqFindingInBothLanguages)
+    {
+        const auto file = write ("eq.txt", "GraphicEQ: 20 -1.0; 40 -2.0; 20000 0.0\n");
+
+        struct Case
+        {
+            bool english;
+            const char* status;
+        };
+        const Case cases[] = {
+            { true,
+              "\xe2\x80\x9c"
+              "eq.txt\xe2\x80\x9d has no usable filters \xc2\xb7 line 1: a graphic EQ curve can't be used: take "
+              "the parametric version" },
+            { false,
+              "\xc2\xab"
+              "eq.txt\xc2\xbb no tiene filtros que se puedan usar \xc2\xb7 l\xc3\xadnea 1: la curva de "
+              "ecualizador gr\xc3\xa1"
+              "fico no sirve: usa la versi\xc3\xb3n param\xc3\xa9trica" },
+        };
+
+        for (const auto& c : cases)
+        {
+            const ScopedLanguage language (c.english);
+            panel.loadCurveFile (file);
+            EXPECT_EQ (panel.getStatusText(), utf8 (c.status));
+        }
+    }
+
+    TEST_F (PanelTest, FourteenFiltersLoadTheFirstTwelveAndWarnInTheAlertColour)
+    {
+        const ScopedLanguage english (true);
+        String text = "Preamp: -3.0 dB\n";
+
+        for (int i = 1; i <= 14; ++i)
+            text << "Filter " << i << ": ON PK Fc " << 100 * i << " Hz Gain -1.0 dB Q 1.00\n";
+
+        panel.loadCurveFile (write ("fourteen.txt", text));
+
+        EXPECT_EQ (
+            panel.getStatusText(),
+            utf8 ("line 14: more than 12 filters: the first 12 are used \xc2\xb7 line 15: more than 12 "
+                  "filters: the first 12 are used"));
+        EXPECT_TRUE (panel.isStatusWarning());
+        EXPECT_EQ (curve().bands.size(), 12u);
+        EXPECT_EQ (curve().bands[11].frequency, 1200.0);
+        EXPECT_TRUE (correctionOn());
+
+        const auto image = renderOnBackground (panel);
+        EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getStatusArea(), alerta), alerta, 8));
+    }
+
+    TEST_F (PanelTest, ReadsAFileOfOneMebibyteButNotOneByteMore)
+    {
+        const ScopedLanguage english (true);
+        const Curve before{ -1.0, { bell (500, 2) } };
+        const String line = "Filter 1: ON PK Fc 1000 Hz Gain -2.0 dB Q 1.00\n";
+
+        for (const auto& [bytes, loads] : { std::pair{ 1 << 20, true }, std::pair{ (1 << 20) + 1, false } })
+        {
+            SCOPED_TRACE (bytes);
+            processor().setCurve (before, "Mine");
+            const auto padding = String::repeatedString ("#", bytes - line.length() - 1) + "\n";
+            const auto file = write ("big.txt", line + padding);
+            ASSERT_EQ (file.getSize(), bytes);
+
+            panel.loadCurveFile (file);
+
+            if (loads)
+            {
+                EXPECT_EQ (panel.getStatusText(), "Loaded: 1 filters");
+                EXPECT_EQ (curve().bands.size(), 1u);
+            }
+            else
+            {
+                EXPECT_EQ (panel.getStatusText(),
+                           utf8 ("\xe2\x80\x9c"
+                                 "big.txt\xe2\x80\x9d has no usable filters"));
+                EXPECT_TRUE (panel.isStatusWarning());
+                EXPECT_EQ (curve(), before);
+                EXPECT_EQ (processor().getCurveName(), "Mine");
+            }
+        }
+    }
+
+    TEST_F (PanelTest, AFileWithOnlyAPreampLoadsAsNoFilters)
+    {
+        const ScopedLanguage spanish (false);
+        panel.loadCurveFile (write ("flat.txt", "Preamp: -4.5 dB\n"));
+
+        EXPECT_EQ (panel.getStatusText(), "Cargada: 0 filtros");
+        EXPECT_EQ (curve(), (Curve{ -4.5, {} }));
+        EXPECT_EQ (processor().getCurveName(), "flat");
+    }
+
+    TEST_F (PanelTest, NoFileAFolderOrAMissingFileChangesNothing)
+    {
+        const Curve before{ -1.0, { bell (500, 2) } };
+        processor().setCurve (before, "Mine");
+        panel.syncWithProcessor();
+
+        for (const auto& file : { File(), folder, folder.getChildFile ("missing.txt") })
+        {
+            SCOPED_TRACE (file.getFullPathName());
+            panel.loadCurveFile (file);
+            EXPECT_EQ (panel.getStatusText(), String());
+            EXPECT_EQ (curve(), before);
+            EXPECT_FALSE (correctionOn());
+        }
+    }
+
+    TEST_F (PanelTest, ReadsTypedNumbersAsAUserMeansThem)
+    {
+        struct Case
+        {
+            const char* typed;
+            double expected;
+        };
+        const Case cases[] = {
+            { "1,2k", 1200.0 },
+            { "1,5k", 1500.0 },
+            { "2 kHz", 2000.0 },
+            { "1000", 1000.0 },
+            { "  440 Hz ", 440.0 },
+            { "\xe2\x88\x92"
+              "3",
+              -3.0 },
+            { "-3,5", -3.5 },
+            { "+4.5 dB", 4.5 },
+            { "0,71", 0.71 },
+            { "abc", 7.0 },
+            { "", 7.0 },
+            { "   ", 7.0 },
+            { "-", 7.0 },
+            { "k", 7.0 },
+            { ",", 7.0 },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ (EqPanel::parseEditedNumber (utf8 (c.typed), 7.0), c.expected) << c.typed;
+    }
+
+    TEST_F (PanelTest, TypedValuesAreAppliedWithinTheirLimits)
+    {
+        struct Case
+        {
+            const char* what;
+            juce::TextEditor EqPanel::*field;
+            const char* typed;
+            double CurveBand::*value; // nullptr: the preamp
+            double expected;
+        };
+        const Case cases[] = {
+            { "frequency in kHz", &EqPanel::freqEditor, "1,2k", &CurveBand::frequency, 1200.0 },
+            { "frequency too low", &EqPanel::freqEditor, "5", &CurveBand::frequency, 10.0 },
+            { "frequency too high", &EqPanel::freqEditor, "30k", &CurveBand::frequency, 24000.0 },
+            { "gain with a true minus",
+              &EqPanel::gainEditor,
+              "\xe2\x88\x92"
+              "3",
+              &CurveBand::gain,
+              -3.0 },
+            { "gain too high", &EqPanel::gainEditor, "40", &CurveBand::gain, 30.0 },
+            { "gain without digits", &EqPanel::gainEditor, "dB", &CurveBand::gain, 2.0 },
+            { "Q too high", &EqPanel::qEditor, "50", &CurveBand::q, 20.0 },
+            { "Q too low", &EqPanel::qEditor, "0", &CurveBand::q, 0.1 },
+            { "preamp too low",
+              &EqPanel::preampEditor,
+              "\xe2\x88\x92"
+              "45",
+              nullptr,
+              -30.0 },
+            { "preamp", &EqPanel::preampEditor, "-2,5", nullptr, -2.5 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            processor().setCurve ({ -1.0, { bell (100, -1), bell (1000, 2, 0.5) } }, "Mine");
+            panel.selectBand (1);
+
+            type (panel.*(c.field), utf8 (c.typed));
+
+            const auto after = curve();
+            EXPECT_DOUBLE_EQ (c.value != nullptr ? after.bands[1].*(c.value) : after.preamp, c.expected);
+            EXPECT_EQ (after.bands[0], bell (100, -1));
+            EXPECT_EQ (processor().getCurveName(), "Mine");
+        }
+    }
+
+    TEST_F (PanelTest, ApplyingReadsBackEveryFieldAndSoRoundsTheBandToWhatIsShown)
+    {
+        processor().setCurve ({ -6.26, { { true, vigila::lowShelf, 1000.4, -3.46, 0.707 } } }, "Mine");
+        panel.selectBand (0);
+
+        EXPECT_EQ (panel.freqEditor.getText(), "1000");
+        EXPECT_EQ (panel.gainEditor.getText(),
+                   utf8 ("\xe2\x88\x92"
+                         "3,5"));
+        EXPECT_EQ (panel.qEditor.getText(), "0,71");
+        EXPECT_EQ (panel.preampEditor.getText(),
+                   utf8 ("\xe2\x88\x92"
+                         "6,3"));
+        EXPECT_EQ (panel.typeBox.getSelectedId(), 2);
+        EXPECT_TRUE (panel.activeButton.getToggleState());
+
+        panel.freqEditor.onFocusLost();
+
+        EXPECT_EQ (curve(), (Curve{ -6.3, { { true, vigila::lowShelf, 1000.0, -3.5, 0.71 } } }));
+    }
+
+    TEST_F (PanelTest, WithoutASelectionTheBandFieldsAreEmptyAndDisabledButThePreampApplies)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+        panel.selectBand (-1);
+
+        for (auto* field : { &panel.freqEditor, &panel.gainEditor, &panel.qEditor })
+        {
+            EXPECT_EQ (field->getText(), String());
+            EXPECT_FALSE (field->isEnabled());
+        }
+
+        EXPECT_FALSE (panel.typeBox.isEnabled());
+        EXPECT_FALSE (panel.activeButton.isEnabled());
+        EXPECT_FALSE (panel.deleteBandButton.isEnabled());
+        EXPECT_TRUE (panel.preampEditor.isEnabled());
+
+        type (panel.preampEditor, "-4");
+        EXPECT_EQ (curve(), (Curve{ -4.0, { bell (1000, 2) } }));
+    }
+
+    TEST_F (PanelTest, TheOnButtonAndTheTypeBoxEditTheSelectedBand)
+    {
+        processor().setCurve ({ 0.0, { bell (100, 1), bell (1000, 2) } }, "Mine");
+        panel.selectBand (1);
+
+        click (panel.activeButton);
+        EXPECT_FALSE (curve().bands[1].active);
+
+        panel.typeBox.setSelectedId (3, juce::sendNotificationSync);
+        EXPECT_EQ (curve().bands[1].type, vigila::highShelf);
+        panel.typeBox.setSelectedId (2, juce::sendNotificationSync);
+        EXPECT_EQ (curve().bands[1].type, vigila::lowShelf);
+        EXPECT_EQ (curve().bands[0], bell (100, 1));
+    }
+
+    TEST_F (PanelTest, DeletingBandTwoOfThreeLeavesTheOthersAndNoSelection)
+    {
+        processor().setCurve ({ -1.0, { bell (100, 1), bell (1000, 2), bell (5000, 3) } }, "Mine");
+        panel.selectBand (1);
+
+        click (panel.deleteBandButton);
+
+        EXPECT_EQ (curve(), (Curve{ -1.0, { bell (100, 1), bell (5000, 3) } }));
+        EXPECT_EQ (panel.graph.selectedBand, -1);
+        EXPECT_EQ (panel.freqEditor.getText(), String());
+        EXPECT_EQ (processor().getCurveName(), "Mine");
+
+        // With nothing selected the button does nothing.
+        panel.deleteSelectedBand();
+        EXPECT_EQ (curve().bands.size(), 2u);
+    }
+
+    TEST_F (PanelTest, EditsInTheGraphReachTheProcessorAndTheFields)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        auto& graph = panel.graph;
+        MouseEvents mouse (graph);
+        const juce::Point<float> point (graph.frequencyToX (1000), graph.gainToY (2));
+
+        mouse.press (point);
+        EXPECT_EQ (graph.selectedBand, 0);
+        EXPECT_EQ (panel.freqEditor.getText(), "1000");
+
+        mouse.drag ({ 304.0f, 37.5f });
+        EXPECT_EQ (curve().bands[0].frequency, 632.0);
+        EXPECT_EQ (panel.freqEditor.getText(), "632");
+        EXPECT_EQ (panel.gainEditor.getText(), "7,5");
+
+        mouse.doubleClick ({ 500.0f, 100.0f });
+        EXPECT_EQ (curve().bands.size(), 2u);
+        EXPECT_EQ (graph.selectedBand, 1);
+        EXPECT_EQ (panel.qEditor.getText(), "1,00");
+        EXPECT_EQ (processor().getCurveName(), "Mine");
+    }
+
+    TEST_F (PanelTest, SyncTouchesNothingWhenNothingChanged)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+
+        panel.gainEditor.setText ("left alone", false);
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.gainEditor.getText(), "left alone");
+
+        // Each part of what is shown counts as a change: the curve, the name, the switch.
+        processor().setCurve ({ 0.0, { bell (1000, 2.5) } }, "Mine");
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.gainEditor.getText(), "2,5");
+
+        panel.gainEditor.setText ("left alone", false);
+        processor().setCurve ({ 0.0, { bell (1000, 2.5) } }, "Renamed");
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.gainEditor.getText(), "2,5");
+
+        panel.gainEditor.setText ("left alone", false);
+        host.setParameter ("headphones", 1.0f);
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.gainEditor.getText(), "2,5");
+        EXPECT_TRUE (panel.graph.correctionOn);
+    }
+
+    // Keyboard focus needs the panel in a window of its own.
+    class FocusedPanelTest : public PanelTest
+    {
+    protected:
+        FocusedPanelTest()
+        {
+            panel.setVisible (true);
+            panel.addToDesktop (0);
+        }
+
+        ~FocusedPanelTest() override { panel.removeFromDesktop(); }
+
+        void focus (juce::TextEditor& field)
+        {
+            field.grabKeyboardFocus();
+            dispatchPendingMessages();
+            ASSERT_TRUE (field.hasKeyboardFocus (true));
+        }
+    };
+
+    TEST_F (FocusedPanelTest, AFieldBeingTypedInIsNotOverwritten)
+    {
+        processor().setCurve ({ -3.0, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+
+        focus (panel.freqEditor);
+        panel.freqEditor.insertTextAtCaret ("12");
+        processor().setCurve ({ -3.0, { bell (2000, 4) } }, "Mine");
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.freqEditor.getText(), "12");
+        EXPECT_EQ (panel.gainEditor.getText(), "4,0");
+
+        focus (panel.preampEditor);
+        panel.preampEditor.insertTextAtCaret ("-1");
+        processor().setCurve ({ -5.0, { bell (2000, 4) } }, "Mine");
+        panel.syncWithProcessor();
+        EXPECT_EQ (panel.preampEditor.getText(), "-1");
+
+        // Without a selection the band fields are emptied, focused or not.
+        focus (panel.qEditor);
+        panel.qEditor.insertTextAtCaret ("3");
+        panel.selectBand (-1);
+        EXPECT_EQ (panel.qEditor.getText(), String());
+    }
+
+    TEST_F (FocusedPanelTest, LeavingAFieldAppliesIt)
+    {
+        processor().setCurve ({ 0.0, { bell (1000.4, 2) } }, "Mine");
+        panel.selectBand (0);
+
+        focus (panel.gainEditor);
+        panel.gainEditor.setText ("-6", false);
+        focus (panel.qEditor);
+
+        EXPECT_EQ (curve(), (Curve{ 0.0, { bell (1000, -6) } }));
+    }
+
+    TEST_F (FocusedPanelTest, APanelDestroyedWhileAFieldHasTheFocusAppliesNothing)
+    {
+        auto doomed = std::make_unique<EqPanel> (processor());
+        doomed->setSize (608, 236);
+        doomed->setVisible (true);
+        doomed->addToDesktop (0);
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        doomed->selectBand (0);
+        doomed->gainEditor.grabKeyboardFocus();
+        doomed->gainEditor.insertTextAtCaret ("9");
+
+        doomed.reset();
+
+        EXPECT_EQ (curve(), (Curve{ 0.0, { bell (1000, 2) } }));
+    }
+
+    TEST_F (PanelTest, ClearRemovesTheCurveButKeepsTheSwitch)
+    {
+        const ScopedLanguage english (true);
+        panel.loadCurveFile (curveFiles ("parametric").front());
+        panel.selectBand (2);
+        ASSERT_TRUE (correctionOn());
+
+        click (panel.clearButton);
+
+        EXPECT_EQ (curve(), Curve());
+        EXPECT_EQ (processor().getCurveName(), String());
+        EXPECT_EQ (panel.getStatusText(), String());
+        EXPECT_EQ (panel.graph.selectedBand, -1);
+        EXPECT_TRUE (correctionOn());
+        EXPECT_TRUE (panel.correctButton.getToggleState());
+    }
+
+    TEST_F (PanelTest, TheCorrectButtonSwitchesTheParameterAsAHostGesture)
+    {
+        const HeadphonesWatcher watcher (processor());
+
+        click (panel.correctButton);
+        EXPECT_TRUE (correctionOn());
+        click (panel.correctButton);
+        EXPECT_FALSE (correctionOn());
+
+        EXPECT_EQ (watcher.events, (std::vector<std::string>{ "begin", "on", "end", "begin", "off", "end" }));
+
+        // And it follows the host.
+        host.setParameter ("headphones", 1.0f);
+        EXPECT_TRUE (panel.correctButton.getToggleState());
+    }
+
+    TEST_F (PanelTest, SaveProposesTheCurvesNameInTheDocumentsFolder)
+    {
+        const auto documents = File::getSpecialLocation (File::userDocumentsDirectory);
+
+        struct Case
+        {
+            bool english;
+            const char* name;
+            const char* file;
+        };
+        const Case cases[] = {
+            { true, "", "curve.txt" },
+            { false, "", "curva.txt" },
+            { true, "HD 650 (2018)", "HD 650 (2018).txt" },
+            { true, "../../elsewhere", "....elsewhere.txt" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const ScopedLanguage language (c.english);
+            processor().setCurve ({}, c.name);
+            EXPECT_EQ (panel.defaultSaveFile(), documents.getChildFile (c.file));
+        }
+    }
+
+    TEST_F (PanelTest, SavesTheWritersTextWithCrLfLineEnds)
+    {
+        const ScopedLanguage english (true);
+        processor().setCurve ({ -6.0, { bell (1000, 6), { false, vigila::lowShelf, 105, -2.5, 0.707 } } },
+                              "Mine");
+        const auto target = folder.getChildFile ("saved.txt");
+
+        panel.saveCurveFile (target);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (target.loadFileAsData (bytes));
+        EXPECT_EQ (bytes.toString(),
+                   "Preamp: -6.0 dB\r\n"
+                   "Filter 1: ON PK Fc 1000.0 Hz Gain 6.0 dB Q 1.00\r\n"
+                   "Filter 2: OFF LSC Fc 105.0 Hz Gain -2.5 dB Q 0.71\r\n");
+        EXPECT_EQ (panel.getStatusText(), "Saved: saved.txt");
+        EXPECT_FALSE (panel.isStatusWarning());
+        EXPECT_EQ (processor().getCurveName(), "Mine");
+
+        // What was saved loads back as the same curve, under the file's name.
+        const auto saved = curve();
+        panel.loadCurveFile (target);
+        expectSameUpToTheWritersRounding (curve(), saved);
+        EXPECT_EQ (processor().getCurveName(), "saved");
+        EXPECT_EQ (panel.getStatusText(), "Loaded: 2 filters");
+    }
+
+    TEST_F (PanelTest, SaysSoWhenTheFileCannotBeWritten)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        const auto target = folder.getChildFile ("no such folder").getChildFile ("x.txt");
+
+        struct Case
+        {
+            bool english;
+            const char* status;
+        };
+        for (const auto& c :
+             { Case{ true, "Couldn't save x.txt" }, Case{ false, "No se pudo guardar x.txt" } })
+        {
+            const ScopedLanguage language (c.english);
+            panel.saveCurveFile (target);
+            EXPECT_EQ (panel.getStatusText(), c.status);
+            EXPECT_TRUE (panel.isStatusWarning());
+        }
+
+        const ScopedLanguage spanish (false);
+        panel.saveCurveFile (folder.getChildFile ("x.txt"));
+        EXPECT_EQ (panel.getStatusText(), "Guardada: x.txt");
+        EXPECT_FALSE (panel.isStatusWarning());
+    }
+
+    TEST_F (PanelTest, ShowsItsTextsAndTipsInBothLanguages)
+    {
+        struct Case
+        {
+            const char* what;
+            std::function<String()> actual;
+            const char* english;
+            const char* spanish;
+        };
+        const Case cases[] = {
+            { "CORRECT", [this] { return panel.correctButton.getButtonText(); }, "CORRECT", "CORREGIR" },
+            { "LOAD", [this] { return panel.loadButton.getButtonText(); }, "LOAD", "CARGAR" },
+            { "SAVE", [this] { return panel.saveButton.getButtonText(); }, "SAVE", "GUARDAR" },
+            { "CLEAR", [this] { return panel.clearButton.getButtonText(); }, "CLEAR", "BORRAR" },
+            { "ON", [this] { return panel.activeButton.getButtonText(); }, "ON", "ACTIVA" },
+            { "delete", [this] { return panel.deleteBandButton.getButtonText(); }, "\xc3\x97", "\xc3\x97" },
+            { "type 1", [this] { return panel.typeBox.getItemText (0); }, "Bell", "Campana" },
+            { "type 2", [this] { return panel.typeBox.getItemText (1); }, "Low shelf", "Shelf graves" },
+            { "type 3", [this] { return panel.typeBox.getItemText (2); }, "High shelf", "Shelf agudos" },
+            { "CORRECT tip",
+              [this] { return panel.correctButton.getTooltip(); },
+              "Applies your headphones' curve (for listening only: it also lights the export warning)",
+              "Aplica la curva de tus auriculares (solo para escuchar: tambi\xc3\xa9n enciende el aviso de "
+              "exportar)" },
+            { "LOAD tip",
+              [this] { return panel.loadButton.getTooltip(); },
+              "Opens your headphones' correction curve: parametric EQ as text (.txt) or a calibration file "
+              "(.xps)",
+              "Abre la curva de correcci\xc3\xb3n de tus auriculares: ecualizador param\xc3\xa9trico en texto "
+              "(.txt) o archivo de calibraci\xc3\xb3n (.xps)" },
+            { "SAVE tip",
+              [this] { return panel.saveButton.getTooltip(); },
+              "Saves the curve in the same format",
+              "Guarda la curva en el mismo formato" },
+            { "CLEAR tip",
+              [this] { return panel.clearButton.getTooltip(); },
+              "Removes the curve",
+              "Quita la curva" },
+            { "ON tip", [this] { return panel.activeButton.getTooltip(); }, "", "" },
+            { "delete tip",
+              [this] { return panel.deleteBandButton.getTooltip(); },
+              "Deletes this band",
+              "Borra esta banda" },
+            { "graph tip",
+              [this] { return panel.graph.getTooltip(); },
+              "Drag a point = frequency and gain \xc2\xb7 wheel = Q \xc2\xb7 double-click = new band \xc2\xb7 "
+              "right-click = type or delete",
+              "Arrastrar un punto = frecuencia y ganancia \xc2\xb7 rueda = Q \xc2\xb7 doble clic = banda nueva "
+              "\xc2\xb7 clic derecho = tipo o borrar" },
+        };
+
+        for (const bool english : { true, false })
+        {
+            const ScopedLanguage language (english);
+            panel.refreshTexts();
+
+            for (const auto& c : cases)
+                EXPECT_EQ (c.actual(), utf8 (english ? c.english : c.spanish)) << c.what;
+        }
+    }
+
+    TEST_F (PanelTest, ANewLanguageKeepsTheTypeShown)
+    {
+        processor().setCurve ({ 0.0, { { true, vigila::highShelf, 8000, 2, 0.7 } } }, "Mine");
+        panel.selectBand (0);
+
+        const ScopedLanguage spanish (false);
+        panel.refreshTexts();
+
+        EXPECT_EQ (panel.typeBox.getSelectedId(), 3);
+        EXPECT_EQ (panel.typeBox.getText(), "Shelf agudos");
+        EXPECT_EQ (curve().bands[0].type, vigila::highShelf);
+    }
+
+    TEST_F (PanelTest, DrawsTheStatusInCaptionsOrInTheAlertColour)
+    {
+        const auto& p = currentPalette();
+        auto image = renderOnBackground (panel);
+        EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getStatusArea(), p.rotulos), p.rotulos, 8));
+        EXPECT_FALSE (sameColour (closestPixelTo (image, panel.getStatusArea(), alerta), alerta, 60));
+
+        panel.loadCurveFile (write ("eq.txt", "GraphicEQ: 20 0\n"));
+        image = renderOnBackground (panel);
+        EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getStatusArea(), alerta), alerta, 8));
+
+        // The title in the text colour, the band caption in captions until a band is chosen.
+        EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getTitleArea(), p.texto), p.texto, 8));
+        const auto caption = panel.getBandRowArea().withWidth (60);
+        EXPECT_FALSE (sameColour (closestPixelTo (image, caption, p.texto), p.texto, 30));
+
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+        image = renderOnBackground (panel);
+        EXPECT_TRUE (sameColour (closestPixelTo (image, caption, p.texto), p.texto, 8));
+    }
+
+    TEST_F (PanelTest, ANewThemeReachesTheTextTheFieldsAlreadyHold)
+    {
+        processor().setCurve ({ -6.3, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+
+        {
+            // As the window applies a new theme: its look-and-feel's colours, then its next tick.
+            const pictures::ScopedPalette light (pictures::lightTheme());
+            lookAndFeel.applyPalette();
+            panel.syncWithProcessor();
+            const auto image = renderOnBackground (panel);
+
+            // Thin glyphs cover few whole pixels; the old text colour would be a plate away.
+            for (auto* field : { &panel.freqEditor, &panel.gainEditor, &panel.qEditor, &panel.preampEditor })
+                EXPECT_TRUE (sameColour (closestPixelTo (image, field->getBounds(), currentPalette().texto),
+                                         currentPalette().texto,
+                                         40))
+                    << field->getText();
+        }
+
+        lookAndFeel.applyPalette();
+    }
+
+    TEST_F (PanelTest, ADialogStillOpenIsReplacedByTheNextAndClosedWithThePanel)
+    {
+        const auto windows = [] { return juce::Desktop::getInstance().getNumComponents(); };
+        const int before = windows();
+
+        panel.chooseFileToLoad();
+        dispatchPendingMessages();
+        const int withOne = windows();
+
+        panel.chooseFileToSave();
+        dispatchPendingMessages();
+        EXPECT_EQ (windows(), withOne);
+
+        auto other = std::make_unique<EqPanel> (processor());
+        other->chooseFileToLoad();
+        other.reset();
+        dispatchPendingMessages();
+        EXPECT_EQ (windows(), withOne);
+
+        EXPECT_GE (withOne, before);
+    }
+
+    // The panel as a user sees it, on the window's background, with a published curve and a
+    // band chosen: in the built-in and in a light theme, in English at 100 % and in Spanish at
+    // 200 %.
+    TEST_F (PanelTest, PicturesOfThePanelWithAPublishedCurve)
+    {
+        struct Case
+        {
+            const char* name;
+            bool lightTheme, english;
+            float scale;
+        };
+        const Case cases[] = {
+            { "panel-turquesa", false, true, 1.0f },
+            { "panel-light", true, true, 1.0f },
+            { "panel-turquesa-es-200", false, false, 2.0f },
+            { "panel-light-es-200", true, false, 2.0f },
+        };
+        const auto file =
+            File (VIGILA_CURVE_DATA)
+                .getChildFile (
+                    "parametric/legacy_harman_over-ear_2018__Sennheiser_HD_650_ParametricEQ_6282acb.txt");
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const pictures::ScopedPalette palette (c.lightTheme ? pictures::lightTheme() : turquesaPalette);
+            const ScopedLanguage language (c.english);
+            lookAndFeel.applyPalette();
+            panel.sendLookAndFeelChange();
+            panel.refreshTexts();
+            panel.loadCurveFile (file);
+            panel.selectBand (2);
+
+            const auto width = juce::roundToInt (608.0f * c.scale);
+            const auto height = juce::roundToInt (236.0f * c.scale);
+            juce::Image picture (juce::Image::ARGB,
+                                 width + juce::roundToInt (32 * c.scale),
+                                 height + juce::roundToInt (32 * c.scale),
+                                 true);
+            {
+                juce::Graphics g (picture);
+                g.fillAll (currentPalette().fondo);
+                g.addTransform (
+                    juce::AffineTransform::scale (c.scale).translated (16 * c.scale, 16 * c.scale));
+                panel.paintEntireComponent (g, true);
+            }
+            EXPECT_TRUE (pictures::savePicture (picture, c.name));
+        }
+
+        lookAndFeel.applyPalette();
+    }
+} // namespace

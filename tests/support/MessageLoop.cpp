@@ -1,0 +1,25 @@
+#include "MessageLoop.h"
+
+#include <juce_events/juce_events.h>
+
+// JUCE's own step of its message loop, the one its dispatch loops call; plug-ins are built
+// without modal loops, so the public loops that take a time are not there.
+namespace juce
+{
+#if JUCE_MAJOR_VERSION >= 8
+    namespace detail
+    {
+        bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+    }
+    using detail::dispatchNextMessageOnSystemQueue;
+#else
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+#endif
+} // namespace juce
+
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
