@@ -62,6 +62,13 @@ namespace vigila
                 xml.removeAttribute (name);
         }
 
+        // JUCE's tree reads an attribute "base64:x" as the property x: both spellings go.
+        void removeEverySpelling (juce::XmlElement& xml, const juce::String& name)
+        {
+            removeEveryAttribute (xml, name);
+            removeEveryAttribute (xml, "base64:" + name);
+        }
+
         // Each parameter value is handed to JUCE in JUCE's own spelling; one that is no number
         // falls back to the parameter's default, as an absent one does (a NaN volume would make
         // the output NaN). JUCE finds a parameter's child by its id whatever the child's tag, so
@@ -117,7 +124,9 @@ namespace vigila
     {
         auto xml = readStateXml (data, sizeInBytes);
 
-        if (xml == nullptr || ! xml->hasTagName (rootTag))
+        // Exactly the root's name: JUCE's hasTagName ignores case, and a tree restored from
+        // <vigila> would be saved back under that name.
+        if (xml == nullptr || xml->getTagName() != rootTag)
             return std::nullopt;
 
         normaliseParameterValues (*xml);
@@ -125,8 +134,8 @@ namespace vigila
         RestoredState state;
         state.curveText = xml->getStringAttribute ("curve").toStdString();
         state.curveName = xml->getStringAttribute ("curveName");
-        removeEveryAttribute (*xml, "curve");
-        removeEveryAttribute (*xml, "curveName");
+        removeEverySpelling (*xml, "curve");
+        removeEverySpelling (*xml, "curveName");
 
         if (xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH"))
         {
