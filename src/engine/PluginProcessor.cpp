@@ -1,14 +1,7 @@
 #include "engine/PluginProcessor.h"
 
-#include "settings/SafeXml.h"
+#include "engine/SavedState.h"
 #include "settings/UserSettings.h"
-
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <optional>
-#include <string_view>
-#include <type_traits>
 
 namespace
 {
@@ -17,74 +10,6 @@ namespace
     juce::ParameterID idOf (const char* id)
     {
         return { id, parameterVersion };
-    }
-
-    // JUCE's binary XML ("VC2!", the text's length, the text), turned away before JUCE's XML
-    // reader sees it when the text could hang or overrun the reader.
-    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
-    {
-        const auto* bytes = static_cast<const char*> (data);
-
-        if (bytes == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-            return nullptr;
-
-        const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-
-        if (declaredLength <= 0)
-            return nullptr;
-
-        const auto length = std::min (sizeInBytes - 8, declaredLength);
-
-        if (! vigila::isSafeXmlText (std::string_view (bytes + 8, static_cast<size_t> (length))))
-            return nullptr;
-
-        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    }
-
-    // Numbers in a state are read here rather than by JUCE, whose reader overflows on a long
-    // exponent: a plain finite decimal, or nothing.
-    template <typename Number>
-    std::optional<Number> plainNumber (const juce::String& text)
-    {
-        const auto utf8 = text.trim().toStdString();
-        const auto* first = utf8.data() + (utf8.starts_with ("+") ? 1 : 0);
-        const auto* last = utf8.data() + utf8.size();
-        Number value{};
-        const auto [end, error] = std::from_chars (first, last, value);
-
-        if (first == last || error != std::errc() || end != last)
-            return std::nullopt;
-
-        if constexpr (std::is_floating_point_v<Number>)
-            if (! std::isfinite (value))
-                return std::nullopt;
-
-        return value;
-    }
-
-    void removeEveryAttribute (juce::XmlElement& xml, const juce::Identifier& name)
-    {
-        while (xml.hasAttribute (name.toString()))
-            xml.removeAttribute (name);
-    }
-
-    // Each parameter value is handed to JUCE in JUCE's own spelling; one that is no number
-    // falls back to the parameter's default, as an absent one does (a NaN volume would make
-    // the output NaN). JUCE finds a parameter's child by its id whatever the child's tag, so
-    // every child is checked, and a repeated value attribute leaves a single copy.
-    void normaliseParameterValues (juce::XmlElement& xml)
-    {
-        for (auto* child : xml.getChildIterator())
-        {
-            if (! child->hasAttribute ("value"))
-                continue;
-
-            const auto value = plainNumber<double> (child->getStringAttribute ("value"));
-            removeEveryAttribute (*child, "value");
-
-            if (value.has_value())
-                child->setAttribute ("value", juce::var (*value).toString());
-        }
     }
 
     template <typename ParameterType>
@@ -319,69 +244,31 @@ void VigilaAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     if (xml == nullptr)
         return;
 
-    // The attributes always go in the same order (curve, name, editor size), so that a state
-    // saved right after a restore is byte for byte the block restored: hosts compare blocks to
-    // decide whether a project changed.
-    const auto restoredWidth = xml->getStringAttribute ("uiW");
-    const auto restoredHeight = xml->getStringAttribute ("uiH");
-    const bool hadSize = xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH");
-    xml->removeAttribute ("uiW");
-    xml->removeAttribute ("uiH");
-
-    const auto text = vigila::writeCurveText (getCurve());
-    xml->setAttribute ("curve", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
-    xml->setAttribute ("curveName", getCurveName());
-
-    const auto width = lastEditorWidth.load();
-    const auto height = lastEditorHeight.load();
-
-    if (width > 0 && height > 0)
-    {
-        xml->setAttribute ("uiW", width);
-        xml->setAttribute ("uiH", height);
-    }
-    else if (hadSize)
-    {
-        xml->setAttribute ("uiW", restoredWidth);
-        xml->setAttribute ("uiH", restoredHeight);
-    }
-
-    copyXmlToBinary (*xml, destination);
+    const vigila::StateExtras extras{ vigila::writeCurveText (getCurve()),
+                                      getCurveName(),
+                                      lastEditorWidth.load(),
+                                      lastEditorHeight.load() };
+    vigila::writeStateBlock (*xml, extras, destination);
 }
 
 void VigilaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateXml (data, sizeInBytes);
+    auto restored = vigila::readStateBlock (data, sizeInBytes, parameters.state.getType().toString());
 
     // A damaged block or another product's: nothing changes, not even the curve.
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (! restored.has_value())
         return;
 
-    normaliseParameterValues (*xml);
-
-    const auto curveText = xml->getStringAttribute ("curve").toStdString();
-    const auto name = xml->getStringAttribute ("curveName");
-    removeEveryAttribute (*xml, "curve");
-    removeEveryAttribute (*xml, "curveName");
-
-    if (xml->hasAttribute ("uiW") && xml->hasAttribute ("uiH"))
+    if (restored->editorWidth.has_value() && restored->editorHeight.has_value())
     {
-        const auto width = plainNumber<int> (xml->getStringAttribute ("uiW"));
-        const auto height = plainNumber<int> (xml->getStringAttribute ("uiH"));
-        const auto isPlausible = [] (std::optional<int> size)
-        { return size.has_value() && *size >= 1 && *size <= 20000; };
-
-        if (isPlausible (width) && isPlausible (height))
-        {
-            lastEditorWidth = *width;
-            lastEditorHeight = *height;
-        }
+        lastEditorWidth = *restored->editorWidth;
+        lastEditorHeight = *restored->editorHeight;
     }
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
 
     // Whatever the reader makes of the text is installed, an empty curve included.
-    setCurve (vigila::parseCurveText (curveText).curve, name);
+    setCurve (vigila::parseCurveText (restored->curveText).curve, restored->curveName);
 }
 
 juce::VST3ClientExtensions* VigilaAudioProcessor::getVST3ClientExtensions()

@@ -124,9 +124,11 @@ bool UserSettings::isEnglish()
 
     const auto file = openFile();
     const auto spanishByDefault = localeLanguage().startsWithIgnoreCase ("es");
-    const auto language = file->getIntValue (languageKey, spanishByDefault ? 0 : 1);
-    languageCache.exchange (language);
-    return language == 1;
+    // Only the two answers are cached: any other stored value would read as "not read yet",
+    // and every later call would open the file again.
+    const auto english = file->getIntValue (languageKey, spanishByDefault ? 0 : 1) == 1;
+    languageCache.exchange (english ? 1 : 0);
+    return english;
 }
 
 bool UserSettings::tipsEnabled()

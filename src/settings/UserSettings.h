@@ -46,6 +46,7 @@ private:
     void storeFlag (std::atomic<int>& cache, const char* key, bool value);
     void storeValue (const char* key, const juce::var& value) const;
 
+    // -1 until read or written; then 1 for English, 0 for Spanish.
     std::atomic<int> languageCache{ -1 };
     std::atomic<int> tipsCache{ -1 };
 };

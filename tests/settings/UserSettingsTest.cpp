@@ -75,10 +75,8 @@ namespace
         };
 
         const FileCase cases[] = {
-            { "0", "en_US.UTF-8", false },
-            { "1", "es_ES.UTF-8", true },
-            { "2", "en_US.UTF-8", false },
-            { "inglés", "en_US.UTF-8", false },
+            { "0", "en_US.UTF-8", false },  { "1", "es_ES.UTF-8", true },       { "2", "en_US.UTF-8", false },
+            { "-1", "en_US.UTF-8", false }, { "inglés", "en_US.UTF-8", false },
         };
 
         for (const auto& c : cases)
@@ -88,6 +86,10 @@ namespace
                 { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", c.locale } });
             writeSettingsFile ({ { "lang", c.stored } });
             UserSettings settings;
+            EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
+
+            // Whatever was stored, the answer now comes from the cache, not from the file.
+            writeSettingsFile ({ { "lang", c.expectEnglish ? "0" : "1" } });
             EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -170,12 +171,29 @@ namespace
         EXPECT_FALSE (tree.hasProperty ("curveName"));
         EXPECT_TRUE (tree.hasProperty ("uiW"));
 
-        // Not even when a damaged block repeats them.
-        PluginHost repeated;
-        repeated.restoreState (
-            rawBlock ("<VIGILA curve=\"Preamp: 1.0 dB\" curveName=\"a\" curve=\"x\" curveName=\"b\"/>"));
-        EXPECT_FALSE (repeated.processor().parameters.state.hasProperty ("curve"));
-        EXPECT_FALSE (repeated.processor().parameters.state.hasProperty ("curveName"));
+        // Not even when a damaged block repeats them, or spells them as JUCE's tree spells binary
+        // properties ("base64:" and the property's name), valid base64 or not.
+        const auto inBase64 = [] (const char* text)
+        { return juce::MemoryBlock (text, std::strlen (text)).toBase64Encoding().toStdString(); };
+        const auto curve = inBase64 ("Preamp: 1.0 dB"), curveName = inBase64 ("a");
+        const std::string blocks[] = {
+            "<VIGILA curve=\"Preamp: 1.0 dB\" curveName=\"a\" curve=\"x\" curveName=\"b\"/>",
+            "<VIGILA base64:curve=\"" + curve + "\" base64:curveName=\"" + curveName + "\"/>",
+            "<VIGILA base64:curve=\"@@\" base64:curveName=\"@@\"/>",
+            "<VIGILA base64:curve=\"" + curve + "\" curve=\"Preamp: 1.0 dB\" base64:curveName=\"" + curveName
+                + "\"/>",
+        };
+
+        for (const auto& text : blocks)
+        {
+            SCOPED_TRACE (text);
+            PluginHost repeated;
+            repeated.restoreState (rawBlock (text));
+            const auto& restored = repeated.processor().parameters.state;
+
+            for (const auto* name : { "curve", "curveName", "base64:curve", "base64:curveName" })
+                EXPECT_FALSE (restored.hasProperty (name)) << name;
+        }
     }
 
     TEST (State, ABlockWithoutACurveClearsTheLoadedOne)
@@ -212,6 +230,9 @@ namespace
             { "foreign root",
               xmlBlock (
                   "<OTHER curve=\"Preamp: -9.0 dB&#10;\" uiW=\"500\" uiH=\"500\"><PARAM id=\"mode\" value=\"2\"/></OTHER>") },
+            { "root in other letters",
+              xmlBlock (
+                  "<vigila curve=\"Preamp: -9.0 dB&#10;\" uiW=\"500\" uiH=\"500\"><PARAM id=\"mode\" value=\"2\"/></vigila>") },
             { "not XML", juce::MemoryBlock ("VC2!\x05\x00\x00\x00<<<<<", 13) },
             { "not UTF-8",
               rawBlock ("<VIGILA curveName=\"\xff\xfe\"><PARAM id=\"mode\" value=\"2\"/></VIGILA>") },
