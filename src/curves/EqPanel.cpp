@@ -7,6 +7,7 @@
 #include "settings/UserSettings.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -208,13 +209,19 @@ void EqPanel::refreshTexts()
     typeBox.addItem (text ("Shelf agudos", "High shelf"), 3);
     typeBox.setSelectedId (selectedType, juce::dontSendNotification);
 
-    lastSignature = "-";
+    forceNextSync();
     syncWithProcessor();
+}
+
+void EqPanel::forceNextSync()
+{
+    lastSignature.assign (1, '-');
 }
 
 void EqPanel::recolourFieldText()
 {
-    const auto colour = preampEditor.findColour (juce::TextEditor::textColourId);
+    // The fields take their colours from the look-and-feel they share with the panel.
+    const auto colour = getLookAndFeel().findColour (juce::TextEditor::textColourId);
 
     if (colour == fieldTextColour)
         return;
@@ -234,14 +241,17 @@ void EqPanel::syncWithProcessor()
     const bool correctionOn = isCorrectionOn (processor);
     graph.correctionOn = correctionOn;
 
-    // Everything the fields and the graph show, in one text: equal means nothing to do.
-    auto signature = juce::String (vigila::writeCurveText (curve));
-    signature << graph.selectedBand << name << (correctionOn ? "1" : "0");
+    // Everything the fields and the graph show, in one text: equal means nothing to do. Kept
+    // as bytes, one field a line, so that comparing it costs next to nothing.
+    auto signature = vigila::writeCurveText (curve);
+    signature.append (std::to_string (graph.selectedBand)).push_back ('\n');
+    signature.append (name.toRawUTF8(), name.getNumBytesAsUTF8()).push_back ('\n');
+    signature.push_back (correctionOn ? '1' : '0');
 
     if (signature == lastSignature)
         return;
 
-    lastSignature = signature;
+    lastSignature = std::move (signature);
 
     if (! isValidBand (curve, graph.selectedBand))
         graph.selectedBand = -1;
@@ -325,7 +335,7 @@ void EqPanel::applyFieldEdits()
                                                    : vigila::bell;
     }
 
-    lastSignature = "-";
+    forceNextSync();
     applyCurve (curve);
 }
 
@@ -338,7 +348,7 @@ void EqPanel::applyCurve (const vigila::Curve& curve)
 void EqPanel::selectBand (int index)
 {
     graph.selectedBand = index;
-    lastSignature = "-";
+    forceNextSync();
     syncWithProcessor();
 }
 
@@ -359,7 +369,7 @@ void EqPanel::clearCurve()
     processor.clearCurve();
     statusText.clear();
     graph.selectedBand = -1;
-    lastSignature = "-";
+    forceNextSync();
     syncWithProcessor();
 }
 
@@ -416,7 +426,7 @@ void EqPanel::loadCurveFile (const juce::File& file)
         correct.endChangeGesture();
 
         graph.selectedBand = -1;
-        lastSignature = "-";
+        forceNextSync();
         syncWithProcessor();
 
         statusIsWarning = ! findings.isEmpty();

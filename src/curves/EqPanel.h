@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <string>
 
 class VigilaAudioProcessor;
 
@@ -83,6 +84,7 @@ public:
     EqGraph graph;
 
 private:
+    void forceNextSync(); // no real signature is "-"
     void recolourFieldText();
     void launch (std::unique_ptr<juce::FileChooser> chooser,
                  int dialogFlags,
@@ -91,7 +93,7 @@ private:
     // A new dialog replaces, and so closes, the one still open.
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String statusText;
-    juce::String lastSignature;
+    std::string lastSignature;
     bool statusIsWarning = false;
     juce::Rectangle<int> titleArea, bandRowArea, statusArea;
 

@@ -877,24 +877,28 @@ namespace
 
     TEST_F (PanelTest, ADialogStillOpenIsReplacedByTheNextAndClosedWithThePanel)
     {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "the system's dialogs run as programs of their own, not as windows to count";
+
         const auto windows = [] { return juce::Desktop::getInstance().getNumComponents(); };
         const int before = windows();
 
         panel.chooseFileToLoad();
         dispatchPendingMessages();
-        const int withOne = windows();
+        EXPECT_EQ (windows(), before + 1);
 
         panel.chooseFileToSave();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), withOne);
+        EXPECT_EQ (windows(), before + 1);
 
         auto other = std::make_unique<EqPanel> (processor());
         other->chooseFileToLoad();
+        dispatchPendingMessages();
+        EXPECT_EQ (windows(), before + 2);
+
         other.reset();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), withOne);
-
-        EXPECT_GE (withOne, before);
+        EXPECT_EQ (windows(), before + 1);
     }
 
     // The panel as a user sees it, on the window's background, with a published curve and a
