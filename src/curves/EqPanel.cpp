@@ -165,8 +165,9 @@ void EqPanel::paint (juce::Graphics& g)
     caption ("Q", qEditor, qEditor.getX() - 16, 14, juce::Justification::centredRight);
     caption ("PREAMP", preampEditor, preampEditor.getX() - 58, 54, juce::Justification::centredRight);
 
+    // The warning colour belongs to the status it came with, never to the hint.
     g.setFont (plainFont (12.0f));
-    g.setColour (statusIsWarning ? alerta : palette.rotulos);
+    g.setColour (statusIsWarning && statusText.isNotEmpty() ? alerta : palette.rotulos);
     g.drawText (statusText.isNotEmpty()
                     ? statusText
                     : text ("Carga la curva de tus auriculares: ecualizador param\xc3\xa9trico (.txt) o "

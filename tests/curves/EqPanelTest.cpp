@@ -850,6 +850,12 @@ namespace
         panel.selectBand (0);
         image = renderOnBackground (panel);
         EXPECT_TRUE (sameColour (closestPixelTo (image, caption, p.texto), p.texto, 8));
+
+        // After CLEAR the load hint is back, in captions: it is no warning.
+        click (panel.clearButton);
+        image = renderOnBackground (panel);
+        EXPECT_EQ (pictures::countPixelsNear (image, panel.getStatusArea(), alerta, 60), 0);
+        EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getStatusArea(), p.rotulos), p.rotulos, 8));
     }
 
     TEST_F (PanelTest, ANewThemeReachesTheTextTheFieldsAlreadyHold)
@@ -951,5 +957,28 @@ namespace
         }
 
         lookAndFeel.applyPalette();
+    }
+    // The longest texts the panel shows: the hints of an empty panel, and a peak warning with a
+    // finding in the status line, in both languages.
+    TEST_F (PanelTest, PicturesOfTheEmptyPanelAndOfAWarning)
+    {
+        for (const bool english : { true, false })
+        {
+            const ScopedLanguage language (english);
+            const String suffix = english ? "-en" : "-es";
+            panel.refreshTexts();
+
+            panel.clearCurve();
+            EXPECT_TRUE (
+                pictures::savePicture (renderOnBackground (panel, 1.0f, 16), "panel-empty" + suffix));
+
+            panel.loadCurveFile (
+                write ("peak.txt",
+                       "Preamp: 0 dB\nFilter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\nFilter 2: ON LP "
+                       "Fc 80 Hz\n"));
+            panel.selectBand (0);
+            EXPECT_TRUE (
+                pictures::savePicture (renderOnBackground (panel, 1.0f, 16), "panel-warning" + suffix));
+        }
     }
 } // namespace
