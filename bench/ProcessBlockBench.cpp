@@ -1,3 +1,4 @@
+#include "BenchCurves.h"
 #include "Measure.h"
 #include "ReferenceKernel.h"
 #include "engine/PluginProcessor.h"
@@ -35,23 +36,6 @@ namespace
         correction,
         correctionCrossfading
     };
-
-    // Twelve active bands of every kind, as a measured headphone curve has them.
-    vigila::Curve twelveBands()
-    {
-        vigila::Curve curve{ -6.0, {} };
-
-        for (int k = 0; k < 12; ++k)
-            curve.bands.push_back ({ true,
-                                     k == 0    ? vigila::lowShelf
-                                     : k == 11 ? vigila::highShelf
-                                               : vigila::bell,
-                                     30.0 * std::pow (1.8, k),
-                                     k % 2 == 0 ? 4.5 : -3.5,
-                                     0.7 + 0.15 * k });
-
-        return curve;
-    }
 
     // processBlock of a processor set up as a host would, in blocks of state.range (0) samples,
     // against the reference with the same number of sections: seventeen for the monitor path,
