@@ -47,6 +47,7 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     , audioProcessor (processorToControl)
     , tipsWindow (this, [] { return UserSettings::shared().tipsEnabled(); })
     , body (*this)
+    , eqPanel (processorToControl)
 {
     auto& settings = UserSettings::shared();
 
@@ -91,13 +92,11 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
 
     aboutZone.onClick = [this] { showAbout(); };
 
-    for (auto* child : std::initializer_list<juce::Component*>{ &aboutZone,
-                                                                &dimButton,
-                                                                &muteButton,
-                                                                &volumeKnob,
-                                                                &neutralButton,
-                                                                &langButton,
-                                                                &tipsButton })
+    const std::initializer_list<juce::Component*> controls = {
+        &aboutZone, &dimButton, &muteButton, &volumeKnob, &neutralButton, &langButton, &tipsButton, &eqPanel,
+    };
+
+    for (auto* child : controls)
         body.addAndMakeVisible (child);
 
     addAndMakeVisible (body);
@@ -176,11 +175,11 @@ void VigilaEditor::layoutBody()
     statusArea = area.removeFromTop (statusHeight);
 
     area.removeFromBottom (footerHeight);
-    correctionPanelBounds = area.removeFromBottom (correctionHeight)
-                                .withTrimmedLeft (16)
-                                .withTrimmedRight (16)
-                                .withTrimmedTop (14)
-                                .withTrimmedBottom (12);
+    eqPanel.setBounds (area.removeFromBottom (correctionHeight)
+                           .withTrimmedLeft (16)
+                           .withTrimmedRight (16)
+                           .withTrimmedTop (14)
+                           .withTrimmedBottom (12));
 
     auto controls = area.reduced (16, 14);
     auto rightColumn = controls.removeFromRight (rightColumnWidth);
@@ -328,7 +327,7 @@ void VigilaEditor::paintBody (juce::Graphics& g)
     }
 
     g.setColour (palette.placa);
-    g.fillRect (16, correctionPanelBounds.getY() - 8, 608, 1);
+    g.fillRect (16, eqPanel.getY() - 8, 608, 1);
 
     auto* volume = audioProcessor.volumeParam;
     drawVolumeKnob (g,
@@ -410,6 +409,8 @@ void VigilaEditor::timerCallback()
         lastStatusKey = std::move (key);
         repaint();
     }
+
+    eqPanel.syncWithProcessor();
 }
 
 void VigilaEditor::refreshTexts()
@@ -430,6 +431,7 @@ void VigilaEditor::refreshTexts()
     langButton.setTooltip (inInterfaceLanguage (editorTexts::languageTip));
     tipsButton.setTooltip (inInterfaceLanguage (editorTexts::tipsTip));
     aboutZone.setTooltip (inInterfaceLanguage (editorTexts::aboutTip));
+    eqPanel.refreshTexts();
 
     lastStatusKey = "-";
     timerCallback();

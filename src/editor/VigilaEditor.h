@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/TurquesaLookAndFeel.h"
+#include "curves/EqPanel.h"
 #include "editor/ClickZone.h"
 #include "editor/TipsWindow.h"
 #include "editor/VolumeKnob.h"
@@ -84,9 +85,9 @@ public:
     // Declared after the controls, so they go first.
     std::unique_ptr<juce::ButtonParameterAttachment> dimAttachment, muteAttachment;
     std::unique_ptr<juce::SliderParameterAttachment> volumeAttachment;
+    EqPanel eqPanel;
 
     juce::Rectangle<int> statusArea, modeTextArea, volumeTextArea;
-    juce::Rectangle<int> correctionPanelBounds;
 
     // "-" forces the next tick to repaint.
     juce::String lastStatusKey;

@@ -60,10 +60,24 @@ namespace
             { "DIM", editor.dimButton.getBounds(), { 454, 222, 82, 32 } },
             { "MUTE", editor.muteButton.getBounds(), { 542, 222, 82, 32 } },
             { "NEUTRAL", editor.neutralButton.getBounds(), { 454, 260, 170, 32 } },
+            { "correction panel", editor.eqPanel.getBounds(), { 16, 326, 608, 236 } },
         };
 
         for (const auto& place : places)
             EXPECT_EQ (place.actual, place.expected) << place.name;
+
+        for (auto* control : std::initializer_list<juce::Component*>{ &editor.tipsButton,
+                                                                      &editor.langButton,
+                                                                      &editor.aboutZone,
+                                                                      &editor.volumeKnob,
+                                                                      &editor.dimButton,
+                                                                      &editor.muteButton,
+                                                                      &editor.neutralButton,
+                                                                      &editor.eqPanel })
+        {
+            EXPECT_EQ (control->getParentComponent(), &editor.body);
+            EXPECT_TRUE (control->isVisible());
+        }
 
         const char* rows[2][5] = {
             { "STEREO", "MONO", "SIDE", "SWAP L/R", "SMALL SPEAKER" },
@@ -79,6 +93,7 @@ namespace
                 ASSERT_NE (button, nullptr);
                 EXPECT_EQ (button->getBounds(), Rectangle<int> (16 + 85 * column, 96 + 46 * row, 79, 40));
                 EXPECT_EQ (button->getParentComponent(), &editor.body);
+                EXPECT_TRUE (button->isVisible());
             }
         }
     }
@@ -291,6 +306,21 @@ namespace
         // Clicking never toggles a mode button by itself.
         for (auto& button : editor.modeButtons)
             EXPECT_FALSE (button.getClickingTogglesState());
+    }
+
+    TEST (EditorRefresh, TheTickBringsTheCorrectionPanelUpToDate)
+    {
+        OpenEditor open;
+        auto& panel = open.editor().eqPanel;
+
+        open.processor().setCurve ({ -4.5, { { true, vigila::bell, 1000.0, -3.0, 1.0 } } }, "HD 650");
+        open.setParameter ("headphones", 1.0f);
+        EXPECT_NE (panel.preampEditor.getText(), utf8 ("−4,5"));
+
+        open.editor().timerCallback();
+        EXPECT_EQ (panel.preampEditor.getText(), utf8 ("−4,5"));
+        EXPECT_TRUE (panel.correctButton.getToggleState());
+        EXPECT_TRUE (panel.graph.correctionOn);
     }
 
     TEST (EditorClicks, NeutralResetsEveryParameterTheCorrectionIncluded)
@@ -506,6 +536,7 @@ namespace
         EXPECT_EQ (editor.neutralButton.getButtonText(), "NEUTRO");
         EXPECT_EQ (editor.langButton.getButtonText(), "ES");
         EXPECT_EQ (editor.modeButtons[7].getButtonText(), utf8 ("UNA VÍA"));
+        EXPECT_EQ (editor.eqPanel.correctButton.getButtonText(), "CORREGIR");
         EXPECT_EQ (editor.lastStatusKey, "|0");
     }
 
