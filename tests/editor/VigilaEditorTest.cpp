@@ -1,6 +1,7 @@
 #include "editor/VigilaEditor.h"
 #include "appearance/Palette.h"
 #include "curves/Curve.h"
+#include "settings/UserSettings.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/OpenEditor.h"
@@ -321,6 +322,57 @@ namespace
         EXPECT_EQ (panel.preampEditor.getText(), utf8 ("−4,5"));
         EXPECT_TRUE (panel.correctButton.getToggleState());
         EXPECT_TRUE (panel.graph.correctionOn);
+    }
+
+    // Tips and themes are shared by every window of the process.
+    TEST (EditorRefresh, TipsAndAThemeChosenInAnotherWindowShowAtTheNextTick)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+        auto& settings = UserSettings::shared();
+        ASSERT_TRUE (settings.tipsEnabled());
+        EXPECT_TRUE (editor.tipsButton.getToggleState());
+
+        settings.setTipsEnabled (false);
+        setCurrentPalette (pictures::lightTheme());
+        editor.timerCallback();
+
+        EXPECT_FALSE (editor.tipsButton.getToggleState());
+        EXPECT_EQ (editor.lastThemeGeneration, paletteGeneration());
+        EXPECT_EQ (editor.lookAndFeel.findColour (juce::TextButton::buttonColourId),
+                   pictures::lightTheme().placa);
+
+        settings.setTipsEnabled (true);
+        setCurrentPalette (turquesaPalette);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.tipsButton.getToggleState());
+        EXPECT_EQ (editor.lookAndFeel.findColour (juce::TextButton::buttonColourId), turquesaPalette.placa);
+    }
+
+    TEST (EditorTips, WithTipsOffOnlyTheTipsButtonKeepsItsTip)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.toFront (true);
+        ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+
+        auto& tips = editor.tipsWindow;
+        EXPECT_EQ (tips.getTipFor (editor.dimButton), editor.dimButton.getTooltip());
+        EXPECT_EQ (tips.getTipFor (editor.aboutZone), "About VIGILA");
+
+        UserSettings::shared().setTipsEnabled (false);
+        EXPECT_EQ (tips.getTipFor (editor.tipsButton), "Turns the tips on or off");
+
+        for (auto* other : std::initializer_list<juce::Component*>{ &editor.dimButton,
+                                                                    &editor.volumeKnob,
+                                                                    &editor.aboutZone,
+                                                                    &editor.modeButtons[3] })
+            EXPECT_EQ (tips.getTipFor (*other), "");
+
+        UserSettings::shared().setTipsEnabled (true);
     }
 
     TEST (EditorClicks, NeutralResetsEveryParameterTheCorrectionIncluded)
