@@ -26,7 +26,7 @@ ifeq ($(strip $(DISPLAY)),)
     UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps release install test test-juce8 test-tsan bench fuzz run clean
+.PHONY: all deps release install test test-juce8 test-tsan bench picture fuzz run clean
 
 all: release
 
@@ -76,7 +76,15 @@ test-tsan: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vigila_bench
-	$(BENCH_DIR)/bench/vigila_bench $(BENCH_ARGS)
+	$(UNDER_X) $(BENCH_DIR)/bench/vigila_bench $(BENCH_ARGS)
+
+# The window as the README shows it, rendered by the tests from the real editor.
+picture: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON
+	cmake --build $(TEST_DIR) --parallel $(JOBS) --target vigila_tests
+	$(UNDER_X) $(TEST_DIR)/tests/vigila_tests --gtest_filter='EditorPictures.*'
+	mkdir -p docs
+	cp $(TEST_DIR)/tests/pictures/window-en-alert-100.png docs/vigila.png
 
 # Builds the fuzz targets with clang and its sanitizers, then runs each for FUZZ_SECONDS, or
 # for exactly FUZZ_RUNS inputs drawn from FUZZ_SEED when both are given.

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/VigilaEditor.h"
 #include "engine/SavedState.h"
 #include "settings/UserSettings.h"
 
@@ -206,7 +207,7 @@ bool VigilaAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* VigilaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VigilaEditor (*this);
 }
 
 bool VigilaAudioProcessor::hasEditor() const

@@ -151,3 +151,106 @@ namespace
         }
     }
 } // namespace
+
+#include "support/MouseEvents.h"
+#include "support/OpenEditor.h"
+
+namespace
+{
+    class VolumeKnobControl : public ::testing::Test
+    {
+    protected:
+        VolumeKnob& knob() const { return open.editor().volumeKnob; }
+        float volumeDb() const { return open.processor().volumeParam->get(); }
+        juce::Point<float> centre() const { return knob().getLocalBounds().getCentre().toFloat(); }
+
+        OpenEditor open;
+    };
+
+    TEST_F (VolumeKnobControl, ShiftHeldAtThePressMakesTheWholeDragTenTimesFiner)
+    {
+        const auto shift = MouseEvents::leftButton().withFlags (juce::ModifierKeys::shiftModifier);
+        const auto plain = MouseEvents::leftButton();
+
+        struct DragCase
+        {
+            const char* name;
+            juce::ModifierKeys atPress, duringDrag;
+            juce::Point<float> movement; // design units
+            float expectedDb;
+        };
+
+        // 250 units of rightward plus upward movement sweep the 72 dB of the range.
+        const DragCase cases[] = {
+            { "right", plain, plain, { 25.0f, 0.0f }, 7.2f },
+            { "up", plain, plain, { 0.0f, -25.0f }, 7.2f },
+            { "left and down", plain, plain, { -10.0f, 15.0f }, -7.2f },
+            { "far left", plain, plain, { -400.0f, 0.0f }, -60.0f },
+            { "shift at the press", shift, shift, { 25.0f, 0.0f }, 0.7f },
+            { "shift let go during the drag", shift, plain, { 25.0f, 0.0f }, 0.7f },
+            { "shift pressed during the drag", plain, shift, { 25.0f, 0.0f }, 7.2f },
+            { "shift, far right", shift, shift, { 250.0f, 0.0f }, 7.2f },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            open.setParameter ("volume", 0.0f);
+            GestureLog log (*open.processor().volumeParam);
+            MouseEvents mouse (knob());
+
+            mouse.press (centre(), c.atPress);
+            mouse.drag (centre() + c.movement * 0.5f, c.duringDrag);
+            mouse.drag (centre() + c.movement, c.duringDrag);
+            mouse.release (centre() + c.movement, c.duringDrag.withoutMouseButtons());
+
+            EXPECT_NEAR (volumeDb(), c.expectedDb, 0.051f);
+            EXPECT_EQ (log.begins, 1);
+            EXPECT_EQ (log.ends, 1);
+            EXPECT_EQ (log.changesOutsideGesture, 0);
+        }
+    }
+
+    TEST_F (VolumeKnobControl, DoubleClickAndAltClickReturnToZeroDb)
+    {
+        open.setParameter ("volume", -20.0f);
+        {
+            GestureLog log (*open.processor().volumeParam);
+            MouseEvents (knob()).doubleClick ({ 20.0f, 70.0f });
+
+            EXPECT_EQ (volumeDb(), 0.0f);
+            EXPECT_EQ (log.begins, log.ends);
+            EXPECT_EQ (log.changesOutsideGesture, 0);
+        }
+
+        open.setParameter ("volume", 9.5f);
+        {
+            GestureLog log (*open.processor().volumeParam);
+            MouseEvents (knob()).click (
+                centre(),
+                MouseEvents::leftButton().withFlags (juce::ModifierKeys::altModifier));
+
+            EXPECT_EQ (volumeDb(), 0.0f);
+            EXPECT_EQ (log.begins, 1);
+            EXPECT_EQ (log.ends, 1);
+            EXPECT_EQ (log.changes, 1);
+        }
+    }
+
+    TEST_F (VolumeKnobControl, TheKnobIsAnInvisibleRotaryOverTheWholeVolumeRange)
+    {
+        EXPECT_EQ (knob().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (knob().getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (knob().getAlpha(), 0.0f);
+        EXPECT_EQ (knob().getMinimum(), -60.0);
+        EXPECT_EQ (knob().getMaximum(), 12.0);
+
+        const auto rotary = knob().getRotaryParameters();
+        EXPECT_FLOAT_EQ (rotary.startAngleRadians, 1.25f * pi);
+        EXPECT_FLOAT_EQ (rotary.endAngleRadians, 2.75f * pi);
+        EXPECT_TRUE (rotary.stopAtEnd);
+
+        // Invisible, yet it takes the mouse.
+        EXPECT_EQ (open.editor().body.getComponentAt (knob().getBounds().getCentre()), &knob());
+    }
+} // namespace

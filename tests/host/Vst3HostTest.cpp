@@ -1,7 +1,11 @@
 #include "support/HostedVst3.h"
+#include "support/MessageLoop.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -174,5 +178,71 @@ namespace
         juce::MemoryBlock savedAgain;
         again.plugin().getStateInformation (savedAgain);
         EXPECT_EQ (savedAgain, resaved);
+    }
+
+    // A host restores a project that remembers the window's size, then opens the plug-in's
+    // window, resizes it and closes it, twice, while its audio thread keeps running.
+    TEST (Vst3Plugin, TheWindowOpensAtTheRestoredSizeResizesAndClosesTwice)
+    {
+        HostedVst3 hosted;
+        auto& plugin = hosted.plugin();
+
+        juce::MemoryBlock saved;
+        plugin.getStateInformation (saved);
+        auto pluginXml = pluginStateXml (componentState (saved));
+        ASSERT_NE (pluginXml, nullptr);
+        pluginXml->setAttribute ("uiW", 800);
+        pluginXml->setAttribute ("uiH", 750);
+        const auto project = withPluginState (saved, *pluginXml);
+        plugin.setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+
+        std::atomic<bool> running{ true };
+        std::thread audio (
+            [&plugin, &running]
+            {
+                juce::AudioBuffer<float> block (2, 512);
+                juce::MidiBuffer midi;
+
+                while (running)
+                {
+                    block.clear();
+                    plugin.processBlock (block, midi);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                }
+            });
+
+        juce::Point<int> expected (800, 750);
+        const juce::Point<int> resizedTo[] = { { 960, 900 }, { 544, 510 } };
+
+        for (const auto& next : resizedTo)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> window (plugin.createEditorIfNeeded());
+            ASSERT_NE (window, nullptr);
+            window->addToDesktop (0);
+            window->setVisible (true);
+
+            EXPECT_TRUE (runMessagesUntil ([&] { return window->getBounds().getBottomRight() == expected; }))
+                << window->getWidth() << " x " << window->getHeight();
+
+            // The plug-in takes the host's new size and keeps it in the project.
+            window->setSize (next.x, next.y);
+            const auto storedSize = [&plugin]
+            {
+                juce::MemoryBlock state;
+                plugin.getStateInformation (state);
+                const auto xml = pluginStateXml (componentState (state));
+                return xml == nullptr
+                           ? juce::Point<int>()
+                           : juce::Point<int> (xml->getIntAttribute ("uiW"), xml->getIntAttribute ("uiH"));
+            };
+            EXPECT_TRUE (runMessagesUntil ([&] { return storedSize() == next; })) << storedSize().toString();
+
+            window.reset();
+            runMessagesFor (50);
+            expected = next;
+        }
+
+        running = false;
+        audio.join();
     }
 } // namespace

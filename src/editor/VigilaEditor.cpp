@@ -1,0 +1,473 @@
+#include "editor/VigilaEditor.h"
+
+#include "appearance/Palette.h"
+#include "appearance/ThemeFiles.h"
+#include "editor/EditorTexts.h"
+#include "editor/TextHelpers.h"
+#include "resources/EmblemSvg.h"
+#include "settings/UserSettings.h"
+
+namespace
+{
+    constexpr int headerHeight = 48;
+    constexpr int statusHeight = 34;
+    constexpr int footerHeight = 26;
+    constexpr int correctionHeight = 262;
+    constexpr int rightColumnWidth = 170;
+    constexpr int knobSize = 100;
+
+    // The mode buttons' places in the two rows of five.
+    constexpr int gridSlots[] = { 0, 1, 2, 3, 5, 6, 7, 4, 8, 9 };
+
+    juce::String separatorDot()
+    {
+        return juce::String::fromUTF8 (" \xc2\xb7 ");
+    }
+
+    juce::String separatorDash()
+    {
+        return juce::String::fromUTF8 ("  \xe2\x80\x94  ");
+    }
+} // namespace
+
+VigilaEditor::Body::Body (VigilaEditor& ownerEditor)
+    : owner (ownerEditor)
+{
+    // paintBody fills every pixel, so nothing behind the body needs painting.
+    setOpaque (true);
+}
+
+void VigilaEditor::Body::paint (juce::Graphics& g)
+{
+    owner.paintBody (g);
+}
+
+VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
+    : juce::AudioProcessorEditor (processorToControl)
+    , audioProcessor (processorToControl)
+    , tipsWindow (this, [] { return UserSettings::shared().tipsEnabled(); })
+    , body (*this)
+    , eqPanel (processorToControl)
+{
+    auto& settings = UserSettings::shared();
+
+    loadStoredTheme (settings);
+    lookAndFeel.applyPalette();
+    setLookAndFeel (&lookAndFeel);
+
+    emblem = createEmblem();
+
+    for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
+    {
+        auto& button = modeButtons[static_cast<size_t> (i)];
+        button.getProperties().set ("dot", true);
+        button.onClick = [this, i] { selectMode (i); };
+        body.addAndMakeVisible (button);
+    }
+
+    dimButton.setClickingTogglesState (true);
+    muteButton.setClickingTogglesState (true);
+    dimAttachment = std::make_unique<juce::ButtonParameterAttachment> (*audioProcessor.dimParam, dimButton);
+    muteAttachment =
+        std::make_unique<juce::ButtonParameterAttachment> (*audioProcessor.muteParam, muteButton);
+
+    // The knob takes the mouse but paints nothing: paintBody draws its picture.
+    volumeKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    volumeKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    volumeKnob.setRotaryParameters (1.25f * juce::MathConstants<float>::pi,
+                                    2.75f * juce::MathConstants<float>::pi,
+                                    true);
+    volumeKnob.setAlpha (0.0f);
+    volumeKnob.setDoubleClickReturnValue (true, 0.0);
+    volumeAttachment =
+        std::make_unique<juce::SliderParameterAttachment> (*audioProcessor.volumeParam, volumeKnob);
+    volumeKnob.onValueChange = [this] { repaint(); };
+
+    neutralButton.onClick = [this] { setNeutral(); };
+    langButton.onClick = [this] { toggleLanguage(); };
+    tipsButton.onClick = [this] { toggleTips(); };
+    tipsButton.setComponentID (ui::TipsWindow::alwaysShownId);
+    tipsButton.getProperties().set ("dot", true);
+    tipsButton.setToggleState (settings.tipsEnabled(), juce::dontSendNotification);
+
+    aboutZone.onClick = [this] { showAbout(); };
+
+    const std::initializer_list<juce::Component*> controls = {
+        &aboutZone, &dimButton, &muteButton, &volumeKnob, &neutralButton, &langButton, &tipsButton, &eqPanel,
+    };
+
+    for (auto* child : controls)
+        body.addAndMakeVisible (child);
+
+    addAndMakeVisible (body);
+
+    refreshTexts();
+
+    // Read before the limits below resize the window, which stores the size it is given.
+    const int storedWidth = audioProcessor.lastEditorWidth.load();
+    const int storedHeight = audioProcessor.lastEditorHeight.load();
+
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setSize (designWidth, designHeight);
+
+    if (storedWidth > 0 && storedHeight > 0)
+    {
+        const int width = storedWidth;
+        int height = storedHeight;
+
+        if (const auto ratio = getConstrainer()->getFixedAspectRatio(); ratio > 0.0)
+            height = juce::roundToInt (width / ratio);
+
+        if (width >= minimumWidth && width <= maximumWidth && height >= minimumHeight
+            && height <= maximumHeight)
+            setSize (width, height);
+    }
+
+    startTimer (refreshMilliseconds);
+}
+
+VigilaEditor::~VigilaEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+std::unique_ptr<juce::Drawable> VigilaEditor::createEmblem()
+{
+    const auto document = juce::parseXML (juce::String::fromUTF8 (emblemSvg));
+    return document != nullptr ? juce::Drawable::createFromSVG (*document) : nullptr;
+}
+
+int VigilaEditor::gridSlotOfMode (int modeIndex)
+{
+    return gridSlots[juce::jlimit (0, monitorModeCount - 1, modeIndex)];
+}
+
+void VigilaEditor::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+
+    if (width > 0 && width <= 20000 && height > 0 && height <= 20000)
+    {
+        audioProcessor.lastEditorWidth.store (width);
+        audioProcessor.lastEditorHeight.store (height);
+    }
+
+    body.setBounds (0, 0, designWidth, designHeight);
+    body.setTransform (juce::AffineTransform::scale (static_cast<float> (width) / designWidth));
+    layoutBody();
+}
+
+void VigilaEditor::layoutBody()
+{
+    auto area = juce::Rectangle<int> (designWidth, designHeight);
+
+    const auto header = area.removeFromTop (headerHeight);
+    auto headerInner = header.reduced (12, 10);
+    tipsButton.setBounds (headerInner.removeFromRight (28));
+    headerInner.removeFromRight (4);
+    langButton.setBounds (headerInner.removeFromRight (34));
+    aboutZone.setBounds (0, 0, 172, headerHeight);
+
+    statusArea = area.removeFromTop (statusHeight);
+
+    area.removeFromBottom (footerHeight);
+    eqPanel.setBounds (area.removeFromBottom (correctionHeight)
+                           .withTrimmedLeft (16)
+                           .withTrimmedRight (16)
+                           .withTrimmedTop (14)
+                           .withTrimmedBottom (12));
+
+    auto controls = area.reduced (16, 14);
+    auto rightColumn = controls.removeFromRight (rightColumnWidth);
+    auto leftColumn = controls.withTrimmedRight (16);
+
+    auto knobArea = rightColumn.removeFromTop (118);
+    const auto knobRow = knobArea.removeFromTop (knobSize);
+    volumeKnob.setBounds (knobRow.getX() + (knobRow.getWidth() - knobSize) / 2,
+                          knobRow.getY() + (knobRow.getHeight() - knobSize) / 2,
+                          knobSize,
+                          knobSize);
+    volumeTextArea = knobArea;
+
+    rightColumn.removeFromTop (8);
+    auto switchRow = rightColumn.removeFromTop (32);
+    const int columnWidth = switchRow.getWidth();
+    dimButton.setBounds (switchRow.removeFromLeft (std::min (columnWidth, columnWidth / 2 - 3)));
+    switchRow.removeFromLeft (6);
+    muteButton.setBounds (switchRow);
+
+    rightColumn.removeFromTop (6);
+    neutralButton.setBounds (rightColumn.removeFromTop (32));
+
+    const auto grid = leftColumn.removeFromTop (92);
+    const int pitch = (grid.getWidth() - 24) / 5;
+
+    for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
+    {
+        const int slot = gridSlotOfMode (i);
+        modeButtons[static_cast<size_t> (i)].setBounds (grid.getX() + (slot % 5) * (pitch + 6),
+                                                        grid.getY() + (slot / 5) * 46,
+                                                        pitch,
+                                                        40);
+    }
+
+    leftColumn.removeFromTop (12);
+    modeTextArea = leftColumn;
+}
+
+int VigilaEditor::currentModeIndex() const
+{
+    return juce::jlimit (0, monitorModeCount - 1, audioProcessor.modeParam->getIndex());
+}
+
+float VigilaEditor::currentVolumeDb() const
+{
+    return audioProcessor.volumeParam->get();
+}
+
+juce::String VigilaEditor::statusText() const
+{
+    // A switch is on from half its range up, as the audio path reads it.
+    return statusTextFor (audioProcessor.modeParam->getIndex(),
+                          audioProcessor.dimParam->get(),
+                          audioProcessor.muteParam->get(),
+                          audioProcessor.headphonesParam->get(),
+                          currentVolumeDb());
+}
+
+juce::String VigilaEditor::statusTextFor (int modeIndex, bool dim, bool mute, bool headphones, float volumeDb)
+{
+    juce::StringArray parts;
+
+    if (modeIndex != 0)
+        parts.add (modeName (modeIndex));
+
+    if (dim)
+        parts.add ("DIM");
+
+    if (mute)
+        parts.add ("MUTE");
+
+    if (headphones)
+        parts.add (inInterfaceLanguage (editorTexts::headphones));
+
+    if (volumeDb != 0.0f)
+        parts.add (formatDecimal (volumeDb, 1) + " dB");
+
+    return parts.joinIntoString (separatorDot());
+}
+
+void VigilaEditor::paintBody (juce::Graphics& g)
+{
+    const auto& palette = currentPalette();
+    const auto centredLeft = juce::Justification::centredLeft;
+
+    g.fillAll (palette.fondo);
+
+    g.setColour (palette.panel);
+    g.fillRect (0, 0, designWidth, headerHeight);
+
+    if (emblem != nullptr)
+        emblem->drawWithin (g, { 10.0f, 10.0f, 28.0f, 28.0f }, juce::RectanglePlacement::centred, 1.0f);
+
+    g.setColour (palette.texto);
+    g.setFont (boldFont (18.0f));
+    g.drawText ("VIGILA", 52, 0, 120, headerHeight, centredLeft, true);
+
+    const int languageX = langButton.getX();
+    g.setColour (palette.rotulos);
+    g.setFont (boldFont (12.0f));
+    g.drawText (inInterfaceLanguage (editorTexts::subtitle),
+                std::min (languageX - 10, 150),
+                0,
+                std::max (0, languageX - 160),
+                headerHeight,
+                centredLeft,
+                true);
+
+    const auto status = statusText();
+    const auto strip = statusArea.reduced (12, 4);
+
+    if (status.isEmpty())
+    {
+        g.setColour (palette.panel);
+        g.fillRoundedRectangle (strip.toFloat(), 4.0f);
+        g.setColour (palette.rotulos);
+        g.setFont (boldFont (12.0f));
+        g.drawText (inInterfaceLanguage (editorTexts::neutralLine),
+                    strip.getX() + 10,
+                    strip.getY(),
+                    strip.getWidth() - 20,
+                    strip.getHeight(),
+                    centredLeft,
+                    true);
+    }
+    else
+    {
+        g.setColour (alerta.withAlpha (static_cast<juce::uint8> (41)));
+        g.fillRoundedRectangle (strip.toFloat(), 4.0f);
+        g.setColour (alerta);
+        g.fillEllipse (static_cast<float> (strip.getX() + 10),
+                       static_cast<float> (strip.getY() + strip.getHeight() / 2 - 4),
+                       8.0f,
+                       8.0f);
+        g.setFont (boldFont (12.0f));
+        g.drawFittedText (status + separatorDash() + inInterfaceLanguage (editorTexts::exportWarning),
+                          strip.getX() + 26,
+                          strip.getY(),
+                          strip.getWidth() - 34,
+                          strip.getHeight(),
+                          centredLeft,
+                          1,
+                          0.8f);
+    }
+
+    g.setColour (palette.placa);
+    g.fillRect (16, eqPanel.getY() - 8, 608, 1);
+
+    auto* volume = audioProcessor.volumeParam;
+    drawVolumeKnob (g,
+                    volumeKnob.getBounds().toFloat().reduced (4.0f),
+                    volume->convertTo0to1 (volume->get()),
+                    palette.destacado,
+                    volume->convertTo0to1 (0.0f),
+                    1.0f,
+                    true);
+
+    g.setColour (palette.rotulos);
+    g.setFont (boldFont (10.0f));
+    g.drawText (inInterfaceLanguage (editorTexts::volumeLabel),
+                volumeTextArea.getX(),
+                volumeTextArea.getY() - 4,
+                volumeTextArea.getWidth(),
+                std::min (volumeTextArea.getHeight(), 10),
+                juce::Justification::centred,
+                true);
+
+    g.setColour (palette.texto);
+    g.setFont (monospacedFont (13.0f));
+    g.drawText (formatDecimal (volume->get(), 1) + " dB",
+                volumeTextArea.getX(),
+                volumeTextArea.getY() + 10,
+                volumeTextArea.getWidth(),
+                volumeTextArea.getHeight() - 10,
+                juce::Justification::centred,
+                true);
+
+    const int mode = currentModeIndex();
+    g.setFont (boldFont (13.0f));
+    g.drawText (modeName (mode),
+                modeTextArea.getX(),
+                modeTextArea.getY(),
+                modeTextArea.getWidth(),
+                20,
+                centredLeft,
+                true);
+
+    g.setColour (palette.rotulos);
+    g.setFont (plainFont (13.0f));
+    g.drawFittedText (modeDescription (mode),
+                      modeTextArea.getX(),
+                      modeTextArea.getY() + 20,
+                      modeTextArea.getWidth(),
+                      std::min (modeTextArea.getHeight() - 20, 54),
+                      juce::Justification::topLeft,
+                      3,
+                      1.0f);
+
+    g.setColour (palette.panel);
+    g.fillRect (0, designHeight - footerHeight, designWidth, footerHeight);
+    g.setColour (palette.rotulos);
+    g.setFont (monospacedFont (11.0f));
+    g.drawText (inInterfaceLanguage (editorTexts::footer),
+                12,
+                designHeight - footerHeight,
+                616,
+                footerHeight,
+                centredLeft,
+                true);
+}
+
+void VigilaEditor::timerCallback()
+{
+    tipsButton.setToggleState (UserSettings::shared().tipsEnabled(), juce::dontSendNotification);
+
+    if (paletteGeneration() != lastThemeGeneration)
+        applyTheme();
+
+    const int mode = audioProcessor.modeParam->getIndex();
+
+    for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
+        modeButtons[static_cast<size_t> (i)].setToggleState (i == mode, juce::dontSendNotification);
+
+    if (auto key = statusText() + "|" + juce::String (mode); key != lastStatusKey)
+    {
+        lastStatusKey = std::move (key);
+        repaint();
+    }
+
+    eqPanel.syncWithProcessor();
+}
+
+void VigilaEditor::refreshTexts()
+{
+    for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
+    {
+        auto& button = modeButtons[static_cast<size_t> (i)];
+        button.setButtonText (modeName (i));
+        button.setTooltip (modeDescription (i));
+    }
+
+    dimButton.setTooltip (inInterfaceLanguage (editorTexts::dimTip));
+    muteButton.setTooltip (inInterfaceLanguage (editorTexts::muteTip));
+    neutralButton.setButtonText (inInterfaceLanguage (editorTexts::neutralCaption));
+    neutralButton.setTooltip (inInterfaceLanguage (editorTexts::neutralTip));
+    volumeKnob.setTooltip (inInterfaceLanguage (editorTexts::volumeTip));
+    langButton.setButtonText (inInterfaceLanguage (editorTexts::languageCaption));
+    langButton.setTooltip (inInterfaceLanguage (editorTexts::languageTip));
+    tipsButton.setTooltip (inInterfaceLanguage (editorTexts::tipsTip));
+    aboutZone.setTooltip (inInterfaceLanguage (editorTexts::aboutTip));
+    eqPanel.refreshTexts();
+
+    lastStatusKey = "-";
+    timerCallback();
+    repaint();
+}
+
+void VigilaEditor::applyTheme()
+{
+    lastThemeGeneration = paletteGeneration();
+    lookAndFeel.applyPalette();
+    repaint();
+}
+
+void VigilaEditor::selectMode (int modeIndex)
+{
+    auto* mode = audioProcessor.modeParam;
+    mode->beginChangeGesture();
+    mode->setValueNotifyingHost (mode->convertTo0to1 (static_cast<float> (modeIndex)));
+    mode->endChangeGesture();
+    timerCallback();
+}
+
+void VigilaEditor::setNeutral()
+{
+    audioProcessor.resetToNeutral();
+    timerCallback();
+}
+
+void VigilaEditor::showAbout()
+{
+}
+
+void VigilaEditor::toggleLanguage()
+{
+}
+
+void VigilaEditor::toggleTips()
+{
+}

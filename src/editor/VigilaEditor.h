@@ -1,0 +1,103 @@
+#pragma once
+
+#include "appearance/TurquesaLookAndFeel.h"
+#include "curves/EqPanel.h"
+#include "editor/ClickZone.h"
+#include "editor/TipsWindow.h"
+#include "editor/VolumeKnob.h"
+#include "engine/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+// The plug-in window. Everything is laid out once in a design space of 640 x 600 units inside
+// the body, which the window shows through a uniform scale, so resizing never lays anything
+// out again. A 66 ms timer polls the parameters and repaints only when what the window shows
+// has changed. Message thread only; the audio never depends on it.
+class VigilaEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    explicit VigilaEditor (VigilaAudioProcessor& processorToControl);
+    ~VigilaEditor() override;
+
+    void resized() override;
+    void timerCallback() override;
+
+    // Every surface that is not a child control, in body units.
+    void paintBody (juce::Graphics& g);
+
+    // Places every child of the body; the result is the same at any window size.
+    void layoutBody();
+
+    // Sets every caption and tip in the interface language and repaints.
+    void refreshTexts();
+
+    // What the plug-in currently does to the sound, "" when it leaves it untouched.
+    juce::String statusText() const;
+    static juce::String statusTextFor (int modeIndex, bool dim, bool mute, bool headphones, float volumeDb);
+
+    // Takes the current palette into the look-and-feel's colour table and repaints.
+    void applyTheme();
+
+    // The emblem drawn from its SVG text; empty when the text does not parse.
+    static std::unique_ptr<juce::Drawable> createEmblem();
+
+    static constexpr int designWidth = 640;
+    static constexpr int designHeight = 600;
+    static constexpr int minimumWidth = 512;
+    static constexpr int minimumHeight = 480;
+    static constexpr int maximumWidth = 1280;
+    static constexpr int maximumHeight = 1200;
+    static constexpr int refreshMilliseconds = 66;
+
+    // The only visible child of the window; every control is a child of it.
+    class Body : public juce::Component
+    {
+    public:
+        explicit Body (VigilaEditor& ownerEditor);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        VigilaEditor& owner;
+    };
+
+    // The About panel, the language switch and the tips switch are reached from these three
+    // entry points, which the window's header calls; they are not connected to anything yet.
+    void showAbout();
+    void toggleLanguage();
+    void toggleTips();
+
+    // The listening mode's button in grid order: the top row holds STEREO, MONO, SIDE,
+    // SWAP L/R and SMALL SPEAKER.
+    static int gridSlotOfMode (int modeIndex);
+
+    VigilaAudioProcessor& audioProcessor;
+    ui::TurquesaLookAndFeel lookAndFeel;
+    ui::TipsWindow tipsWindow;
+    ui::ClickZone aboutZone;
+    std::unique_ptr<juce::Drawable> emblem;
+    Body body;
+    std::array<juce::TextButton, 10> modeButtons;
+    juce::TextButton dimButton{ "DIM" }, muteButton{ "MUTE" }, neutralButton, langButton, tipsButton{ "?" };
+    VolumeKnob volumeKnob;
+    // Declared after the controls, so they go first.
+    std::unique_ptr<juce::ButtonParameterAttachment> dimAttachment, muteAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> volumeAttachment;
+    EqPanel eqPanel;
+
+    juce::Rectangle<int> statusArea, modeTextArea, volumeTextArea;
+
+    // "-" forces the next tick to repaint.
+    juce::String lastStatusKey;
+    int lastThemeGeneration = -1;
+
+private:
+    int currentModeIndex() const;
+    float currentVolumeDb() const;
+    void selectMode (int modeIndex);
+    void setNeutral();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VigilaEditor)
+};

@@ -1,0 +1,762 @@
+#include "editor/VigilaEditor.h"
+#include "appearance/Palette.h"
+#include "curves/Curve.h"
+#include "settings/UserSettings.h"
+#include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
+#include "support/OpenEditor.h"
+#include "support/Pictures.h"
+#include "support/ScopedLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    using juce::Colour;
+    using juce::Rectangle;
+    using pictures::sameColour;
+
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+
+    juce::TextButton* buttonWithText (VigilaEditor& editor, const juce::String& text)
+    {
+        for (auto& button : editor.modeButtons)
+            if (button.getButtonText() == text)
+                return &button;
+
+        return nullptr;
+    }
+
+    void clickCentre (juce::Component& component, juce::ModifierKeys modifiers = MouseEvents::leftButton())
+    {
+        MouseEvents (component).click (component.getLocalBounds().getCentre().toFloat(), modifiers);
+    }
+
+    TEST (EditorLayout, EveryControlSitsAtItsDesignPlace)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+
+        struct Place
+        {
+            const char* name;
+            Rectangle<int> actual, expected;
+        };
+
+        const Place places[] = {
+            { "body", editor.body.getBounds(), { 0, 0, 640, 600 } },
+            { "tips", editor.tipsButton.getBounds(), { 600, 10, 28, 28 } },
+            { "language", editor.langButton.getBounds(), { 562, 10, 34, 28 } },
+            { "about", editor.aboutZone.getBounds(), { 0, 0, 172, 48 } },
+            { "status", editor.statusArea, { 0, 48, 640, 34 } },
+            { "mode text", editor.modeTextArea, { 16, 200, 422, 98 } },
+            { "knob", editor.volumeKnob.getBounds(), { 489, 96, 100, 100 } },
+            { "volume text", editor.volumeTextArea, { 454, 196, 170, 18 } },
+            { "DIM", editor.dimButton.getBounds(), { 454, 222, 82, 32 } },
+            { "MUTE", editor.muteButton.getBounds(), { 542, 222, 82, 32 } },
+            { "NEUTRAL", editor.neutralButton.getBounds(), { 454, 260, 170, 32 } },
+            { "correction panel", editor.eqPanel.getBounds(), { 16, 326, 608, 236 } },
+        };
+
+        for (const auto& place : places)
+            EXPECT_EQ (place.actual, place.expected) << place.name;
+
+        for (auto* control : std::initializer_list<juce::Component*>{ &editor.tipsButton,
+                                                                      &editor.langButton,
+                                                                      &editor.aboutZone,
+                                                                      &editor.volumeKnob,
+                                                                      &editor.dimButton,
+                                                                      &editor.muteButton,
+                                                                      &editor.neutralButton,
+                                                                      &editor.eqPanel })
+        {
+            EXPECT_EQ (control->getParentComponent(), &editor.body);
+            EXPECT_TRUE (control->isVisible());
+        }
+
+        const char* rows[2][5] = {
+            { "STEREO", "MONO", "SIDE", "SWAP L/R", "SMALL SPEAKER" },
+            { "LEFT ONLY", "RIGHT ONLY", "LOWS", "MIDS", "HIGHS" },
+        };
+
+        for (int row = 0; row < 2; ++row)
+        {
+            for (int column = 0; column < 5; ++column)
+            {
+                SCOPED_TRACE (rows[row][column]);
+                auto* button = buttonWithText (editor, rows[row][column]);
+                ASSERT_NE (button, nullptr);
+                EXPECT_EQ (button->getBounds(), Rectangle<int> (16 + 85 * column, 96 + 46 * row, 79, 40));
+                EXPECT_EQ (button->getParentComponent(), &editor.body);
+                EXPECT_TRUE (button->isVisible());
+            }
+        }
+    }
+
+    TEST (EditorSize, TheBodyIsScaledByTheWindowWidthAlone)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+
+        struct ScaleCase
+        {
+            int width, height;
+            float scale;
+        };
+
+        // The last is a host forcing another aspect ratio: the body is cut off at the bottom.
+        const ScaleCase cases[] = { { 640, 600, 1.0f },
+                                    { 512, 480, 0.8f },
+                                    { 1280, 1200, 2.0f },
+                                    { 960, 600, 1.5f } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+            editor.setSize (c.width, c.height);
+
+            const auto shown = editor.getLocalArea (&editor.body, editor.body.getLocalBounds()).toFloat();
+            EXPECT_NEAR (shown.getWidth(), 640.0f * c.scale, 0.01f);
+            EXPECT_NEAR (shown.getHeight(), 600.0f * c.scale, 0.01f);
+            EXPECT_EQ (shown.getPosition(), juce::Point<float>());
+            EXPECT_EQ (editor.body.getBounds(), Rectangle<int> (0, 0, 640, 600));
+            EXPECT_EQ (editor.volumeKnob.getBounds(), Rectangle<int> (489, 96, 100, 100));
+
+            EXPECT_EQ (open.processor().lastEditorWidth.load(), c.width);
+            EXPECT_EQ (open.processor().lastEditorHeight.load(), c.height);
+        }
+    }
+
+    TEST (EditorSize, TheUserResizesWithinLimitsAtTheDesignAspectRatio)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+
+        EXPECT_TRUE (editor.isResizable());
+
+        struct LimitCase
+        {
+            Rectangle<int> asked;
+            int width, height;
+        };
+
+        const LimitCase cases[] = {
+            { { 0, 0, 4000, 3750 }, 1280, 1200 },
+            { { 0, 0, 100, 94 }, 512, 480 },
+            { { 0, 0, 960, 900 }, 960, 900 },
+        };
+
+        for (const auto& c : cases)
+        {
+            editor.setBoundsConstrained (c.asked);
+            EXPECT_EQ (editor.getWidth(), c.width);
+            EXPECT_EQ (editor.getHeight(), c.height);
+        }
+    }
+
+    TEST (EditorSize, AWindowReopensAtTheLastSizeItsProcessorKnows)
+    {
+        struct StoredCase
+        {
+            int storedWidth, storedHeight;
+            int width, height;
+        };
+
+        const StoredCase cases[] = {
+            { 800, 600, 800, 750 },   // the height follows the width
+            { 800, 750, 800, 750 },   //
+            { 1280, 5, 1280, 1200 },  //
+            { 512, 9999, 512, 480 },  //
+            { 0, 0, 640, 600 },       // nothing known
+            { 800, 0, 640, 600 },     //
+            { -800, 750, 640, 600 },  //
+            { 400, 375, 640, 600 },   // below the limits
+            { 1400, 1312, 640, 600 }, // above them
+        };
+
+        OpenEditor open;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.storedWidth) + " x " + juce::String (c.storedHeight));
+            open.close();
+            open.processor().lastEditorWidth = c.storedWidth;
+            open.processor().lastEditorHeight = c.storedHeight;
+            open.open();
+
+            EXPECT_EQ (open.editor().getWidth(), c.width);
+            EXPECT_EQ (open.editor().getHeight(), c.height);
+        }
+
+        // A size the user chose comes back with the next window.
+        open.editor().setSize (960, 900);
+        open.open();
+        EXPECT_EQ (open.editor().getBounds(), Rectangle<int> (0, 0, 960, 900));
+    }
+
+    TEST (EditorSize, ImpossibleSizesAreNotRemembered)
+    {
+        OpenEditor open;
+        open.editor().setSize (800, 750);
+
+        for (const auto& size :
+             { juce::Point<int> (0, 750), juce::Point<int> (800, 0), juce::Point<int> (20001, 750) })
+        {
+            open.editor().setSize (size.x, size.y);
+            EXPECT_EQ (open.processor().lastEditorWidth.load(), 800);
+            EXPECT_EQ (open.processor().lastEditorHeight.load(), 750);
+        }
+    }
+
+    TEST (EditorStatus, TheStatusTextNamesEverythingThatChangesTheSound)
+    {
+        struct StatusCase
+        {
+            bool english;
+            int mode;
+            bool dim, mute, headphones;
+            float volumeDb;
+            const char* expected;
+        };
+
+        const StatusCase cases[] = {
+            { true, 0, false, false, false, 0.0f, "" },
+            { false, 0, false, false, false, 0.0f, "" },
+            { true, 1, true, false, false, -6.0f, "MONO · DIM · −6,0 dB" },
+            { false, 1, true, false, false, -6.0f, "MONO · DIM · −6,0 dB" },
+            // Not exactly 0 dB, so not neutral, although it reads as zero.
+            { true, 0, false, false, false, 0.04f, "0,0 dB" },
+            { true, 0, false, false, false, -0.04f, "0,0 dB" },
+            { true, 7, false, true, true, 12.0f, "SMALL SPEAKER · MUTE · HEADPHONES · 12,0 dB" },
+            { false, 7, false, true, true, 12.0f, "UNA VÍA · MUTE · AURICULARES · 12,0 dB" },
+            { false, 3, true, true, false, -60.0f, "INVERTIR L/R · DIM · MUTE · −60,0 dB" },
+            { false, 0, false, false, true, 0.0f, "AURICULARES" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.expected);
+            const ScopedLanguage language (c.english);
+            EXPECT_EQ (VigilaEditor::statusTextFor (c.mode, c.dim, c.mute, c.headphones, c.volumeDb),
+                       utf8 (c.expected));
+        }
+    }
+
+    TEST (EditorStatus, TheWindowReadsTheStatusFromTheParameters)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+
+        EXPECT_EQ (open.editor().statusText(), "");
+
+        open.setParameter ("mode", 1.0f);
+        open.setParameter ("dim", 1.0f);
+        open.setParameter ("volume", -6.0f);
+        EXPECT_EQ (open.editor().statusText(), utf8 ("MONO · DIM · −6,0 dB"));
+
+        open.setParameter ("headphones", 1.0f);
+        EXPECT_EQ (open.editor().statusText(), utf8 ("MONO · DIM · HEADPHONES · −6,0 dB"));
+    }
+
+    TEST (EditorClicks, AModeButtonSetsTheModeInOneGestureAndLightsAtOnce)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        GestureLog log (*open.processor().modeParam);
+
+        clickCentre (*buttonWithText (editor, "MONO"));
+
+        EXPECT_EQ (open.processor().modeParam->getIndex(), 1);
+        EXPECT_EQ (log.begins, 1);
+        EXPECT_EQ (log.ends, 1);
+        EXPECT_EQ (log.changesOutsideGesture, 0);
+        EXPECT_TRUE (buttonWithText (editor, "MONO")->getToggleState());
+        EXPECT_FALSE (buttonWithText (editor, "STEREO")->getToggleState());
+        EXPECT_EQ (editor.lastStatusKey, "MONO|1");
+
+        // The lit button again: the same value, nothing changes.
+        clickCentre (*buttonWithText (editor, "MONO"));
+        EXPECT_EQ (open.processor().modeParam->getIndex(), 1);
+        EXPECT_TRUE (buttonWithText (editor, "MONO")->getToggleState());
+        EXPECT_EQ (log.begins, 2);
+        EXPECT_EQ (log.ends, 2);
+    }
+
+    TEST (EditorClicks, AutomationLightsTheModeButtonAtTheNextTick)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+
+        open.setParameter ("mode", 9.0f);
+        EXPECT_FALSE (buttonWithText (editor, "HIGHS")->getToggleState());
+
+        editor.timerCallback();
+        EXPECT_TRUE (buttonWithText (editor, "HIGHS")->getToggleState());
+
+        for (auto& button : editor.modeButtons)
+            EXPECT_EQ (button.getToggleState(), &button == buttonWithText (editor, "HIGHS"));
+
+        // Clicking never toggles a mode button by itself.
+        for (auto& button : editor.modeButtons)
+            EXPECT_FALSE (button.getClickingTogglesState());
+    }
+
+    TEST (EditorRefresh, TheTickBringsTheCorrectionPanelUpToDate)
+    {
+        OpenEditor open;
+        auto& panel = open.editor().eqPanel;
+
+        open.processor().setCurve ({ -4.5, { { true, vigila::bell, 1000.0, -3.0, 1.0 } } }, "HD 650");
+        open.setParameter ("headphones", 1.0f);
+        EXPECT_NE (panel.preampEditor.getText(), utf8 ("−4,5"));
+
+        open.editor().timerCallback();
+        EXPECT_EQ (panel.preampEditor.getText(), utf8 ("−4,5"));
+        EXPECT_TRUE (panel.correctButton.getToggleState());
+        EXPECT_TRUE (panel.graph.correctionOn);
+    }
+
+    // Tips and themes are shared by every window of the process.
+    TEST (EditorRefresh, TipsAndAThemeChosenInAnotherWindowShowAtTheNextTick)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+        auto& settings = UserSettings::shared();
+        ASSERT_TRUE (settings.tipsEnabled());
+        EXPECT_TRUE (editor.tipsButton.getToggleState());
+
+        settings.setTipsEnabled (false);
+        setCurrentPalette (pictures::lightTheme());
+        editor.timerCallback();
+
+        EXPECT_FALSE (editor.tipsButton.getToggleState());
+        EXPECT_EQ (editor.lastThemeGeneration, paletteGeneration());
+        EXPECT_EQ (editor.lookAndFeel.findColour (juce::TextButton::buttonColourId),
+                   pictures::lightTheme().placa);
+
+        settings.setTipsEnabled (true);
+        setCurrentPalette (turquesaPalette);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.tipsButton.getToggleState());
+        EXPECT_EQ (editor.lookAndFeel.findColour (juce::TextButton::buttonColourId), turquesaPalette.placa);
+    }
+
+    TEST (EditorTips, WithTipsOffOnlyTheTipsButtonKeepsItsTip)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.toFront (true);
+        ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+
+        auto& tips = editor.tipsWindow;
+        EXPECT_EQ (tips.getTipFor (editor.dimButton), editor.dimButton.getTooltip());
+        EXPECT_EQ (tips.getTipFor (editor.aboutZone), "About VIGILA");
+
+        UserSettings::shared().setTipsEnabled (false);
+        EXPECT_EQ (tips.getTipFor (editor.tipsButton), "Turns the tips on or off");
+
+        for (auto* other : std::initializer_list<juce::Component*>{ &editor.dimButton,
+                                                                    &editor.volumeKnob,
+                                                                    &editor.aboutZone,
+                                                                    &editor.modeButtons[3] })
+            EXPECT_EQ (tips.getTipFor (*other), "");
+
+        UserSettings::shared().setTipsEnabled (true);
+    }
+
+    TEST (EditorClicks, NeutralResetsEveryParameterTheCorrectionIncluded)
+    {
+        OpenEditor open;
+        auto& processor = open.processor();
+        processor.setCurve ({ -3.0, { { true, vigila::bell, 1000.0, -3.0, 1.0 } } }, "K701");
+
+        open.setParameter ("mode", 2.0f);
+        open.setParameter ("dim", 1.0f);
+        open.setParameter ("mute", 1.0f);
+        open.setParameter ("volume", -12.0f);
+        open.setParameter ("headphones", 1.0f);
+        open.editor().timerCallback();
+
+        std::vector<std::unique_ptr<GestureLog>> logs;
+
+        for (auto* parameter : processor.getParameters())
+            logs.push_back (std::make_unique<GestureLog> (*parameter));
+
+        clickCentre (open.editor().neutralButton);
+
+        EXPECT_EQ (processor.modeParam->getIndex(), 0);
+        EXPECT_FALSE (processor.dimParam->get());
+        EXPECT_FALSE (processor.muteParam->get());
+        EXPECT_EQ (processor.volumeParam->get(), 0.0f);
+        EXPECT_FALSE (processor.headphonesParam->get());
+        EXPECT_EQ (processor.getCurveName(), "K701");
+
+        for (const auto& log : logs)
+        {
+            EXPECT_EQ (log->begins, 1);
+            EXPECT_EQ (log->ends, 1);
+            EXPECT_EQ (log->changesOutsideGesture, 0);
+        }
+
+        EXPECT_EQ (open.editor().statusText(), "");
+        EXPECT_EQ (open.editor().lastStatusKey, "|0");
+        EXPECT_TRUE (open.editor().modeButtons[0].getToggleState());
+    }
+
+    TEST (EditorClicks, DimAndMuteFollowTheirParametersBothWays)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+        GestureLog dimLog (*open.processor().dimParam);
+
+        clickCentre (editor.dimButton);
+        EXPECT_TRUE (open.processor().dimParam->get());
+        EXPECT_EQ (dimLog.begins, 1);
+        EXPECT_EQ (dimLog.ends, 1);
+        EXPECT_EQ (dimLog.changesOutsideGesture, 0);
+
+        clickCentre (editor.dimButton);
+        EXPECT_FALSE (open.processor().dimParam->get());
+
+        open.setParameter ("mute", 1.0f);
+        EXPECT_TRUE (editor.muteButton.getToggleState());
+        open.setParameter ("mute", 0.0f);
+        EXPECT_FALSE (editor.muteButton.getToggleState());
+    }
+
+    // The captions and tips as the user reads them, in both languages.
+    TEST (EditorTexts, EveryCaptionAndTipInBothLanguages)
+    {
+        struct TextCase
+        {
+            bool english;
+            const char* neutralCaption;
+            const char* languageCaption;
+            const char* dimTip;
+            const char* muteTip;
+            const char* neutralTip;
+            const char* volumeTip;
+            const char* languageTip;
+            const char* tipsTip;
+            const char* aboutTip;
+        };
+
+        const TextCase cases[] = {
+            { true,
+              "NEUTRAL",
+              "EN",
+              "Lowers 20 dB, to talk or rest without losing your volume setting",
+              "Silence",
+              "STEREO, no DIM or MUTE and 0 dB: VIGILA stops changing the sound",
+              "Listening volume\nDrag · Shift + drag = fine · double-click = 0 dB",
+              "Language: English (click for Spanish)",
+              "Turns the tips on or off",
+              "About VIGILA" },
+            { false,
+              "NEUTRO",
+              "ES",
+              "Baja 20 dB, para hablar o descansar sin perder dónde estaba el volumen",
+              "Silencio",
+              "ESTÉREO, sin DIM ni MUTE y 0 dB: VIGILA deja de cambiar el sonido",
+              "Volumen de escucha\nArrastrar · Shift + arrastrar = fino · doble clic = 0 dB",
+              "Idioma: español (pulsa para inglés)",
+              "Enciende o apaga las ayudas",
+              "Acerca de VIGILA" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.english ? "English" : "Spanish");
+            const ScopedLanguage language (c.english);
+            OpenEditor open;
+            auto& editor = open.editor();
+
+            EXPECT_EQ (editor.dimButton.getButtonText(), "DIM");
+            EXPECT_EQ (editor.muteButton.getButtonText(), "MUTE");
+            EXPECT_EQ (editor.tipsButton.getButtonText(), "?");
+            EXPECT_EQ (editor.neutralButton.getButtonText(), utf8 (c.neutralCaption));
+            EXPECT_EQ (editor.langButton.getButtonText(), utf8 (c.languageCaption));
+
+            EXPECT_EQ (editor.dimButton.getTooltip(), utf8 (c.dimTip));
+            EXPECT_EQ (editor.muteButton.getTooltip(), utf8 (c.muteTip));
+            EXPECT_EQ (editor.neutralButton.getTooltip(), utf8 (c.neutralTip));
+            EXPECT_EQ (editor.volumeKnob.getTooltip(), utf8 (c.volumeTip));
+            EXPECT_EQ (editor.langButton.getTooltip(), utf8 (c.languageTip));
+            EXPECT_EQ (editor.tipsButton.getTooltip(), utf8 (c.tipsTip));
+            EXPECT_EQ (editor.aboutZone.getTooltip(), utf8 (c.aboutTip));
+        }
+    }
+
+    TEST (EditorTexts, EveryModeButtonShowsItsNameAndDescribesItselfInItsTip)
+    {
+        struct ModeCase
+        {
+            const char* english;
+            const char* spanish;
+            const char* englishTip;
+            const char* spanishTip;
+        };
+
+        const ModeCase modes[] = {
+            { "STEREO",
+              "ESTÉREO",
+              "Both channels as they are, without changing the mix.",
+              "Los dos canales tal cual, sin cambiar la mezcla." },
+            { "MONO",
+              "MONO",
+              "Both channels summed, like a phone or a bar speaker. If something disappears or sounds hollow, "
+              "there is a phase problem.",
+              "Los dos canales sumados, como en un móvil o un altavoz de bar. Si algo desaparece o suena hueco, "
+              "hay un problema de fase." },
+            { "SIDE",
+              "SIDE",
+              "Only the difference between L and R: what mono loses. A centred vocal and bass disappear.",
+              "Solo la diferencia entre L y R: lo que se pierde en mono. La voz y el bajo centrados "
+              "desaparecen." },
+            { "SWAP L/R",
+              "INVERTIR L/R",
+              "Channels swapped: if the mix still leans to the same side, the room or the speakers are to "
+              "blame.",
+              "Canales cambiados: si la mezcla sigue tirando al mismo lado, la culpa es de la sala o de los "
+              "altavoces." },
+            { "LEFT ONLY",
+              "SOLO L",
+              "Only the left channel, on both sides.",
+              "Solo el canal izquierdo, por los dos lados." },
+            { "RIGHT ONLY",
+              "SOLO R",
+              "Only the right channel, on both sides.",
+              "Solo el canal derecho, por los dos lados." },
+            { "LOWS",
+              "GRAVES",
+              "Only what is below 120 Hz, in mono: the bass and the kick, nothing else.",
+              "Solo lo que hay por debajo de 120 Hz, en mono: el bajo y el bombo, sin nada más." },
+            { "SMALL SPEAKER",
+              "UNA VÍA",
+              "Mono from 200 Hz to 5 kHz, like a small speaker: is the vocal clear? Can you still hear the "
+              "bass?",
+              "Mono de 200 Hz a 5 kHz, como un altavoz pequeño: ¿se entiende la voz?, ¿se sigue oyendo el "
+              "bajo?" },
+            { "MIDS",
+              "MEDIOS",
+              "Only 120 Hz to 5 kHz, in stereo: vocals, guitars and keys, with no lows or highs covering them.",
+              "Solo de 120 Hz a 5 kHz, en estéreo: voces, guitarras y teclados, sin graves ni agudos que los "
+              "tapen." },
+            { "HIGHS",
+              "AGUDOS",
+              "Only above 5 kHz, in stereo: cymbals, sibilance, air and noise hiding in the mix.",
+              "Solo por encima de 5 kHz, en estéreo: platos, eses, brillo y ruido que se esconden en la "
+              "mezcla." },
+        };
+
+        for (const bool english : { true, false })
+        {
+            const ScopedLanguage language (english);
+            OpenEditor open;
+
+            for (size_t i = 0; i < std::size (modes); ++i)
+            {
+                SCOPED_TRACE (modes[i].english);
+                auto& button = open.editor().modeButtons[i];
+                EXPECT_EQ (button.getButtonText(), utf8 (english ? modes[i].english : modes[i].spanish));
+                EXPECT_EQ (button.getTooltip(), utf8 (english ? modes[i].englishTip : modes[i].spanishTip));
+            }
+        }
+    }
+
+    TEST (EditorTexts, RefreshingTheTextsFollowsANewLanguage)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+
+        const ScopedLanguage spanish (false);
+        EXPECT_EQ (editor.neutralButton.getButtonText(), "NEUTRAL");
+
+        editor.refreshTexts();
+        EXPECT_EQ (editor.neutralButton.getButtonText(), "NEUTRO");
+        EXPECT_EQ (editor.langButton.getButtonText(), "ES");
+        EXPECT_EQ (editor.modeButtons[7].getButtonText(), utf8 ("UNA VÍA"));
+        EXPECT_EQ (editor.eqPanel.correctButton.getButtonText(), "CORREGIR");
+        EXPECT_EQ (editor.lastStatusKey, "|0");
+    }
+
+    TEST (EditorPicture, TheStatusStripIsInTheAlertColourOnlyWhenNotNeutral)
+    {
+        for (const auto& palette : { turquesaPalette, pictures::lightTheme() })
+        {
+            // Opening a window loads the stored theme; the palette shown here comes after.
+            OpenEditor open;
+            const pictures::ScopedPalette shown (palette);
+            auto& editor = open.editor();
+
+            // A corner of the strip that no text reaches, and the centre of the alert's dot.
+            const juce::Point<int> plain (600, 54), dot (26, 65);
+
+            auto image = pictures::render (editor);
+            EXPECT_TRUE (sameColour (image.getPixelAt (plain.x, plain.y), palette.panel));
+            EXPECT_TRUE (sameColour (image.getPixelAt (dot.x, 54), palette.panel));
+
+            open.setParameter ("mute", 1.0f);
+            image = pictures::render (editor);
+            EXPECT_TRUE (
+                sameColour (image.getPixelAt (plain.x, plain.y),
+                            palette.fondo.overlaidWith (alerta.withAlpha (static_cast<juce::uint8> (41)))));
+            EXPECT_TRUE (sameColour (image.getPixelAt (dot.x, dot.y), alerta));
+
+            // Twice the size, the same picture twice as large.
+            editor.setSize (1280, 1200);
+            image = pictures::render (editor);
+            EXPECT_TRUE (
+                sameColour (image.getPixelAt (2 * plain.x, 2 * plain.y),
+                            palette.fondo.overlaidWith (alerta.withAlpha (static_cast<juce::uint8> (41)))));
+            EXPECT_TRUE (sameColour (image.getPixelAt (2 * dot.x, 2 * dot.y), alerta));
+        }
+    }
+
+    TEST (EditorPicture, TheKnobPictureFollowsTheVolume)
+    {
+        OpenEditor open;
+        const auto& palette = currentPalette();
+
+        // The knob's picture: a radius of 42 around (539, 146); +12 dB lights the lower right.
+        const auto onArc = [] (float placeOnArc)
+        {
+            const float angle = juce::MathConstants<float>::pi * (1.25f + 1.5f * placeOnArc);
+            return juce::Point<int> (static_cast<int> (std::floor (539.0f + 42.0f * std::sin (angle))),
+                                     static_cast<int> (std::floor (146.0f - 42.0f * std::cos (angle))));
+        };
+
+        open.setParameter ("volume", 12.0f);
+        auto image = pictures::render (open.editor());
+        EXPECT_TRUE (sameColour (image.getPixelAt (onArc (0.95f).x, onArc (0.95f).y), palette.destacado));
+
+        open.setParameter ("volume", -60.0f);
+        image = pictures::render (open.editor());
+        EXPECT_TRUE (sameColour (image.getPixelAt (onArc (0.4f).x, onArc (0.4f).y), palette.destacado));
+        EXPECT_FALSE (
+            sameColour (image.getPixelAt (onArc (0.95f).x, onArc (0.95f).y), palette.destacado, 40));
+    }
+
+    // Counts how often the window paints the strip it covers.
+    struct PaintCounter : juce::Component
+    {
+        PaintCounter() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    TEST (EditorRefresh, AnIdleTickPaintsNothingAndAChangePaintsAtTheNextTick)
+    {
+        OpenEditor open;
+        auto& editor = open.editor();
+        editor.stopTimer();
+        PaintCounter counter;
+        editor.body.addAndMakeVisible (counter);
+        counter.setBounds (editor.statusArea);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        ASSERT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+        runMessagesFor (100);
+
+        counter.paints = 0;
+        editor.timerCallback();
+        runMessagesFor (150);
+        EXPECT_EQ (counter.paints, 0);
+
+        // Automation alone paints nothing until the tick sees it.
+        open.setParameter ("mode", 1.0f);
+        runMessagesFor (150);
+        EXPECT_EQ (counter.paints, 0);
+
+        editor.timerCallback();
+        EXPECT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+    }
+
+    // Hosts close windows at any moment, also while automation arrives from other threads and
+    // paints are pending: nothing may reach the closed window afterwards.
+    TEST (EditorLifetime, AWindowClosedWithWorkPendingLeavesNothingBehind)
+    {
+        OpenEditor open;
+
+        for (int round = 0; round < 3; ++round)
+        {
+            open.open();
+            open.editor().addToDesktop (0);
+            open.editor().setVisible (true);
+            runMessagesFor (30);
+
+            std::thread automation (
+                [&open, round]
+                {
+                    for (int i = 0; i < 200; ++i)
+                    {
+                        open.processor().dimParam->setValueNotifyingHost (static_cast<float> (i % 2));
+                        open.processor().volumeParam->setValueNotifyingHost (
+                            static_cast<float> ((i + round) % 7) / 7.0f);
+                    }
+                });
+            automation.join();
+
+            open.editor().repaint();
+            open.close();
+            runMessagesFor (120);
+        }
+
+        open.open();
+        EXPECT_EQ (open.editor().dimButton.getToggleState(), open.processor().dimParam->get());
+    }
+
+    // What a user sees, to look at: both languages, neutral and not, at 100 % and 200 %, with a
+    // published headphone curve loaded. The README shows window-en-alert-100.
+    TEST (EditorPictures, TheWholeWindowInBothLanguagesAtBothScales)
+    {
+        const auto file =
+            juce::File (VIGILA_CURVE_DATA)
+                .getChildFile ("parametric")
+                .getChildFile ("legacy_harman_over-ear_2018__Sennheiser_HD_650_ParametricEQ_6282acb.txt");
+        const auto parsed = vigila::parseCurveText (file.loadFileAsString().toStdString());
+        ASSERT_TRUE (parsed.usable);
+
+        for (const bool english : { true, false })
+        {
+            for (const bool neutral : { true, false })
+            {
+                for (const int percent : { 100, 200 })
+                {
+                    const auto name = juce::String ("window-") + (english ? "en" : "es")
+                                      + (neutral ? "-neutral-" : "-alert-") + juce::String (percent);
+                    SCOPED_TRACE (name);
+                    const ScopedLanguage language (english);
+                    OpenEditor open;
+                    open.processor().setCurve (parsed.curve, "Sennheiser HD 650");
+
+                    if (! neutral)
+                    {
+                        open.setParameter ("mode", 7.0f);
+                        open.setParameter ("headphones", 1.0f);
+                        open.setParameter ("volume", -6.0f);
+                    }
+
+                    open.editor().setSize (640 * percent / 100, 600 * percent / 100);
+                    open.editor().timerCallback();
+                    const auto image = pictures::render (open.editor());
+
+                    EXPECT_EQ (image.getWidth(), 640 * percent / 100);
+                    EXPECT_TRUE (pictures::savePicture (image, name));
+                }
+            }
+        }
+    }
+} // namespace

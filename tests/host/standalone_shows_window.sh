@@ -1,0 +1,41 @@
+#!/bin/sh
+# Starts the standalone program on the current X display and waits for its window, titled
+# after the plug-in, to be mapped at a size the editor allows. Stops the program either way.
+set -u
+program="$1"
+
+"$program" &
+pid=$!
+found=1
+
+for attempt in $(seq 1 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "the program ended before showing its window" >&2
+        break
+    fi
+
+    # The title is set as the window-manager's UTF-8 name, which -name does not search.
+    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "VIGILA": .*/\1/p' | head -n 1)
+    info=""
+
+    if [ -n "$window" ]; then
+        info=$(xwininfo -id "$window" 2>/dev/null || true)
+    fi
+
+    if echo "$info" | grep -q "Map State: IsViewable"; then
+        width=$(echo "$info" | sed -n 's/^ *Width: *//p')
+        height=$(echo "$info" | sed -n 's/^ *Height: *//p')
+        echo "window VIGILA shown at ${width} x ${height}"
+
+        if [ "$width" -ge 512 ] && [ "$height" -ge 480 ]; then
+            found=0
+        fi
+        break
+    fi
+
+    sleep 0.1
+done
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+exit $found

@@ -1,0 +1,67 @@
+#include "OpenEditor.h"
+
+#include <stdexcept>
+
+OpenEditor::OpenEditor()
+    : plugin (std::make_unique<VigilaAudioProcessor>())
+{
+    open();
+}
+
+OpenEditor::~OpenEditor()
+{
+    close();
+}
+
+void OpenEditor::open()
+{
+    close();
+    window.reset (dynamic_cast<VigilaEditor*> (plugin->createEditorIfNeeded()));
+
+    if (window == nullptr)
+        throw std::runtime_error ("the processor did not open a VigilaEditor");
+}
+
+void OpenEditor::close()
+{
+    if (window != nullptr)
+    {
+        plugin->editorBeingDeleted (window.get());
+        window.reset();
+    }
+}
+
+void OpenEditor::setParameter (const juce::String& id, float plainValue) const
+{
+    auto* parameter = plugin->parameters.getParameter (id);
+
+    if (parameter == nullptr)
+        throw std::invalid_argument ("no parameter " + id.toStdString());
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+GestureLog::GestureLog (juce::AudioProcessorParameter& parameterToWatch)
+    : parameter (parameterToWatch)
+{
+    parameter.addListener (this);
+}
+
+GestureLog::~GestureLog()
+{
+    parameter.removeListener (this);
+}
+
+void GestureLog::parameterValueChanged (int, float)
+{
+    ++changes;
+
+    if (! inGesture)
+        ++changesOutsideGesture;
+}
+
+void GestureLog::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    inGesture = gestureIsStarting;
+    ++(gestureIsStarting ? begins : ends);
+}
