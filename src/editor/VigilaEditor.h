@@ -36,6 +36,9 @@ public:
 
     // What the plug-in currently does to the sound, "" when it leaves it untouched.
     juce::String statusText() const;
+
+    // The same from given values: the mode's name unless STEREO, DIM, MUTE, the correction and
+    // the volume unless exactly 0 dB, joined by middle dots.
     static juce::String statusTextFor (int modeIndex, bool dim, bool mute, bool headphones, float volumeDb);
 
     // Takes the current palette into the look-and-feel's colour table and repaints.
@@ -69,10 +72,12 @@ public:
     void toggleLanguage();
     void toggleTips();
 
-    // The listening mode's button in grid order: the top row holds STEREO, MONO, SIDE,
-    // SWAP L/R and SMALL SPEAKER.
+    // Where a listening mode's button sits in the two rows of five: the top row holds STEREO,
+    // MONO, SIDE, SWAP L/R and SMALL SPEAKER.
     static int gridSlotOfMode (int modeIndex);
 
+    // The window's parts, in the order they are built, public so that the tests can drive them
+    // as a user does.
     VigilaAudioProcessor& audioProcessor;
     ui::TurquesaLookAndFeel lookAndFeel;
     ui::TipsWindow tipsWindow;

@@ -668,7 +668,13 @@ namespace
         editor.addToDesktop (0);
         editor.setVisible (true);
         ASSERT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
-        runMessagesFor (100);
+
+        // The window settles: mapping and exposing it paints it a few times.
+        for (int settled = -1; settled != counter.paints;)
+        {
+            settled = counter.paints;
+            runMessagesFor (200);
+        }
 
         counter.paints = 0;
         editor.timerCallback();
