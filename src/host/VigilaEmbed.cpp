@@ -3,6 +3,7 @@
 #include "appearance/Palette.h"
 #include "appearance/ThemeFiles.h"
 #include "editor/TextHelpers.h"
+#include "editor/VolumeKnob.h"
 #include "engine/MonitorMode.h"
 #include "engine/PluginProcessor.h"
 #include "settings/UserSettings.h"
@@ -134,6 +135,16 @@ void VigilaEmbed::paintContent (juce::Graphics& g, juce::Rectangle<float> bounds
     const auto& palette = currentPalette();
     g.setColour (palette.fondo);
     g.fillRect (bounds);
+
+    // A large knob gets room for its tick dots.
+    const auto& volume = *vigila->volumeParam;
+    drawVolumeKnob (g,
+                    layout.knob.reduced (layout.largeKnob ? 2.0f * layout.zoom : 0.5f),
+                    volume.convertTo0to1 (volume.get()),
+                    palette.destacado,
+                    volume.convertTo0to1 (0.0f),
+                    1.0f,
+                    layout.largeKnob);
 
     const auto justification = layout.shape == gratis::EmbedLayout::tall ? juce::Justification::centred
                                                                          : juce::Justification::centredLeft;

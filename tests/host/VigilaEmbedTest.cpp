@@ -224,6 +224,35 @@ namespace
                                            6));
     }
 
+    TEST_F (VigilaEmbedTest, TheKnobShowsTheVolumeFromTheZeroDecibelMark)
+    {
+        const auto knob = embed.computeLayout ({ 300.0f, 100.0f }).knob.toNearestInt();
+        const auto upperLeft = knob.withSize (knob.getWidth() / 2, knob.getHeight() / 2);
+        const auto lowerRight = upperLeft.withPosition (knob.getCentre().translated (1, 1));
+        const auto highlight = currentPalette().destacado;
+        fakereaper::Bitmap bitmap (300, 100);
+
+        struct KnobCase
+        {
+            float volumeDb;
+            bool arcUpperLeft, arcLowerRight;
+        };
+
+        // The mark at 0 dB sits at three o'clock: −30 dB draws the arc back to just left of the
+        // top, +12 dB on to the lower-right end.
+        const KnobCase cases[] = { { 0.0f, false, false }, { -30.0f, true, false }, { 12.0f, false, true } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.volumeDb);
+            plugin.setParameter ("volume", c.volumeDb);
+            ASSERT_EQ (paint (bitmap), 1u);
+            const auto image = bitmap.toImage();
+            EXPECT_EQ (pictures::countPixelsNear (image, upperLeft, highlight) > 20, c.arcUpperLeft);
+            EXPECT_EQ (pictures::countPixelsNear (image, lowerRight, highlight) > 20, c.arcLowerRight);
+        }
+    }
+
     // What a user sees in REAPER's panels, at each shape, in both themes and languages.
     TEST_F (VigilaEmbedTest, PicturesOfEveryShape)
     {
