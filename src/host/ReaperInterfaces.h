@@ -122,11 +122,11 @@ namespace reaper
     constexpr int leftButtonCaptured = 0x10000;
     constexpr int rightButtonCaptured = 0x20000;
 
-    // The size hints message's record. Aspects are width over height in 16.16 fixed point.
+    // The size hints message's record. Ratios are width over height in 16.16 fixed point.
     struct EmbedSizeHints
     {
-        int preferredAspect;
-        int minimumAspect;
+        int preferredRatio;
+        int minimumRatio;
         int flags; // set by the host
         int dpi;   // set by the host
         int reserved[2];

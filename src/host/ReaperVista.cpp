@@ -227,8 +227,8 @@ namespace gratis
                 if (hints == nullptr)
                     return 0;
 
-                hints->preferredAspect = 0x30000; // 3:1
-                hints->minimumAspect = 0x8000;    // 1:2
+                hints->preferredRatio = 0x30000; // 3:1
+                hints->minimumRatio = 0x8000;    // 1:2
                 hints->minimumWidth = 40;
                 hints->minimumHeight = 20;
                 hints->maximumWidth = 400;

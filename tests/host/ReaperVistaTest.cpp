@@ -263,8 +263,8 @@ namespace
         hints.reserved[0] = hints.reserved[1] = 11;
 
         ASSERT_EQ (probe.send (reaper::message::sizeHints, nullptr, &hints), 1u);
-        EXPECT_EQ (hints.preferredAspect, 3 << 16);
-        EXPECT_EQ (hints.minimumAspect, 1 << 15);
+        EXPECT_EQ (hints.preferredRatio, 3 << 16);
+        EXPECT_EQ (hints.minimumRatio, 1 << 15);
         EXPECT_EQ (hints.minimumWidth, 40);
         EXPECT_EQ (hints.minimumHeight, 20);
         EXPECT_EQ (hints.maximumWidth, 400);

@@ -314,7 +314,7 @@ namespace
 
             reaper::EmbedSizeHints hints{};
             EXPECT_EQ (send (ui, reaper::message::sizeHints, nullptr, &hints), 1u);
-            EXPECT_EQ (hints.preferredAspect, 0x30000);
+            EXPECT_EQ (hints.preferredRatio, 0x30000);
 
             fakereaper::Bitmap bitmap (300, 100, 301, true);
             auto info = fakereaper::drawInfo (300, 100);
