@@ -20,7 +20,8 @@ namespace gratis
         bool mainClickable = false;  // without a knob and a knob parameter, a click on the main
                                      // control calls buttonClicked (-1)
         int buttonCount = 0;         // 0..3
-        bool extraRow = false;       // a row under the value for the plug-in's own use
+        bool extraRow = false;       // a row under the value for the plug-in's own use, where
+                                     // there is room: tall views and wide ones of 50 or more
         float minButtonWidth = 0.0f; // 0: each button as wide as its caption needs
         float maxBarLength = 0.0f;   // 0: no limit
         float barFraction = 0.5f;    // of the width, for a bar
@@ -45,8 +46,9 @@ namespace gratis
     // A plug-in's small live view inside REAPER's track and mixer panels: speaks REAPER's
     // embedded-view protocol, lays out a main control with its label and value line and up to
     // three buttons for any size, renders them into REAPER's bitmap and handles the mouse.
-    // Subclasses supply the content. REAPER calls it on its interface thread, which is the
-    // plug-in's message thread.
+    // Subclasses supply the content. REAPER calls it on its interface thread: JUCE's message
+    // thread on Windows and macOS, but on Linux not until a plug-in window has opened, so the
+    // view touches no component that is on screen.
     class ReaperVista : public juce::VST3ClientExtensions
     {
     public:
