@@ -2,6 +2,7 @@
 
 #include "editor/VigilaEditor.h"
 #include "engine/SavedState.h"
+#include "host/VigilaEmbed.h"
 #include "settings/UserSettings.h"
 
 namespace

@@ -4,12 +4,13 @@
 #include "engine/CorrectionEq.h"
 #include "engine/MonitorMode.h"
 #include "engine/MonitorPath.h"
-#include "host/VigilaEmbed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+
+class VigilaEmbed;
 
 // JUCE 8 asks the processor for its VST3 client extensions; JUCE 7's VST3 wrapper finds them
 // by casting the processor, so there the processor is the extensions object too and forwards

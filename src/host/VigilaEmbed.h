@@ -1,13 +1,31 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/ReaperVista.h"
 
 class VigilaAudioProcessor;
 
-// The processor's VST3 client extensions, through which REAPER asks for its embedded view.
-// Created once per processor, on the first request, and owned by it.
-class VigilaEmbed : public juce::VST3ClientExtensions
+// VIGILA in REAPER's track and mixer panels: the volume knob with its value, MUTE, DIM and a
+// mode button. Created once per processor, on the host's first request, and owned by it.
+class VigilaEmbed : public gratis::ReaperVista
 {
 public:
-    explicit VigilaEmbed (VigilaAudioProcessor& processor);
+    // Does no more than remember the processor: hosts build one for every instance.
+    explicit VigilaEmbed (VigilaAudioProcessor& processorToShow);
+
+    gratis::EmbedOptions layoutOptions() const override;
+    void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds) override;
+    juce::String stateKey() const override;
+    juce::RangedAudioParameter* knobParameter() const override;
+    void buttonClicked (int index) override;
+    juce::String buttonLabel (int index) const override;
+
+    static constexpr int muteButton = 0;
+    static constexpr int dimButton = 1;
+    static constexpr int modeButton = 2;
+
+private:
+    int modeIndex() const;
+    float volumeDb() const;
+
+    VigilaAudioProcessor* vigila;
 };

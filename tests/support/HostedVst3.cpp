@@ -1,5 +1,10 @@
 #include "HostedVst3.h"
 
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
 #include <stdexcept>
 
 HostedVst3::HostedVst3 (double sampleRate, int blockSize)
@@ -30,4 +35,91 @@ void HostedVst3::setNormalised (int parameterIndex, float value)
         throw std::out_of_range ("no hosted parameter at that index");
 
     parameter->setValueNotifyingHost (value);
+}
+
+namespace
+{
+    // Finds the VST3 component inside a hosted instance.
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    template <typename Interface>
+    Interface* query (Steinberg::FUnknown* from, const Steinberg::TUID interfaceId)
+    {
+        void* object = nullptr;
+
+        if (from == nullptr || from->queryInterface (interfaceId, &object) != Steinberg::kResultOk)
+            throw std::runtime_error ("an interface of the VST3 is missing");
+
+        return static_cast<Interface*> (object);
+    }
+} // namespace
+
+struct ConnectedController::Parts
+{
+    juce::DynamicLibrary module;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+};
+
+ConnectedController::ConnectedController (HostedVst3& hosted, Steinberg::FUnknown* hostContext)
+    : parts (std::make_unique<Parts>())
+{
+    ComponentFinder finder;
+    hosted.plugin().getExtensions (finder);
+
+    if (finder.component == nullptr)
+        throw std::runtime_error ("the hosted plug-in has no VST3 component");
+
+    // The bundle's library is already loaded by the host: opening it again shares it.
+    const auto libraries = juce::File (VIGILA_VST3_BUNDLE)
+                               .getChildFile ("Contents")
+                               .findChildFiles (juce::File::findFiles, true, "*.so");
+
+    if (libraries.size() != 1 || ! parts->module.open (libraries[0].getFullPathName()))
+        throw std::runtime_error ("cannot open the bundle's library");
+
+    using GetFactory = Steinberg::IPluginFactory*(PLUGIN_API*) ();
+    auto* getFactory = reinterpret_cast<GetFactory> (parts->module.getFunction ("GetPluginFactory"));
+
+    if (getFactory == nullptr || (parts->factory = getFactory()) == nullptr)
+        throw std::runtime_error ("the bundle has no factory");
+
+    Steinberg::TUID controllerClass = {};
+    void* object = nullptr;
+
+    if (finder.component->getControllerClassId (controllerClass) != Steinberg::kResultOk
+        || parts->factory->createInstance (controllerClass, Steinberg::Vst::IEditController_iid, &object)
+               != Steinberg::kResultOk)
+        throw std::runtime_error ("cannot make an edit controller");
+
+    parts->controller = static_cast<Steinberg::Vst::IEditController*> (object);
+    parts->controller->initialize (hostContext);
+
+    parts->componentPoint =
+        query<Steinberg::Vst::IConnectionPoint> (finder.component, Steinberg::Vst::IConnectionPoint_iid);
+    parts->controllerPoint =
+        query<Steinberg::Vst::IConnectionPoint> (parts->controller, Steinberg::Vst::IConnectionPoint_iid);
+    parts->controllerPoint->connect (parts->componentPoint);
+}
+
+ConnectedController::~ConnectedController()
+{
+    parts->controllerPoint->disconnect (parts->componentPoint);
+    parts->controllerPoint->release();
+    parts->componentPoint->release();
+    parts->controller->terminate();
+    parts->controller->release();
+    parts->factory->release();
+}
+
+int32_t ConnectedController::queryInterface (const char* interfaceId, void** object)
+{
+    return parts->controller->queryInterface (interfaceId, object);
 }

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+namespace Steinberg
+{
+    class FUnknown;
+}
+
 // The built VST3 bundle, loaded through JUCE's own VST3 hosting as a host would load it.
 // The test run is English (see the test main), so the plug-in names its parameters in English.
 class HostedVst3
@@ -21,4 +26,24 @@ private:
     juce::VST3PluginFormat format;
     juce::PluginDescription pluginDescription;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+// A further edit controller of a hosted instance, made from the bundle's own factory and
+// connected to the instance's component as a host connects them, in a host context of the
+// test's choosing. It reaches what a host asks of the controller.
+class ConnectedController
+{
+public:
+    ConnectedController (HostedVst3& hosted, Steinberg::FUnknown* hostContext);
+    ~ConnectedController();
+
+    ConnectedController (const ConnectedController&) = delete;
+    ConnectedController& operator= (const ConnectedController&) = delete;
+
+    // The controller's own queryInterface: the result code, the object in *object.
+    int32_t queryInterface (const char* interfaceId, void** object);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
 };
