@@ -1,0 +1,43 @@
+#include "OpenWindows.h"
+
+#include "MessageLoop.h"
+
+namespace openWindows
+{
+    juce::Array<juce::AlertWindow*> alertWindows()
+    {
+        juce::Array<juce::AlertWindow*> found;
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
+                found.add (alert);
+
+        return found;
+    }
+
+    juce::Array<juce::CallOutBox*> callOutBoxes()
+    {
+        juce::Array<juce::CallOutBox*> found;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                found.add (box);
+
+        return found;
+    }
+
+    int count()
+    {
+        return juce::Desktop::getInstance().getNumComponents();
+    }
+
+    void answerAlertWindows (const juce::String& buttonText)
+    {
+        for (auto* alert : alertWindows())
+            alert->triggerButtonClick (buttonText);
+
+        runMessagesFor (30);
+    }
+} // namespace openWindows

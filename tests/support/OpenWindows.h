@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// What a user would see open on the screen: message boxes, call-out boxes and other windows.
+namespace openWindows
+{
+    // The message boxes waiting for an answer, oldest first.
+    juce::Array<juce::AlertWindow*> alertWindows();
+
+    // The call-out boxes on screen.
+    juce::Array<juce::CallOutBox*> callOutBoxes();
+
+    // Every window on the desktop.
+    int count();
+
+    // Answers every open message box with a button named in it ("OK", "Close"), or leaves it
+    // open when it has none of that name; then lets the boxes go away.
+    void answerAlertWindows (const juce::String& buttonText);
+} // namespace openWindows
