@@ -1,6 +1,7 @@
 #include "appearance/ThemeEditor.h"
 #include "appearance/Palette.h"
 #include "settings/UserSettings.h"
+#include "support/FreshThemes.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/OpenWindows.h"
@@ -15,25 +16,17 @@ namespace
     using juce::String;
     using ui::tema::Editor;
 
-    // Every test starts with no themes folder and Turquesa current, and leaves it so.
-    class ThemeEditor : public ::testing::Test
+    // Message boxes and colour pickers left open by a test are closed after it.
+    class ThemeEditor : public FreshThemes
     {
     protected:
-        void SetUp() override
-        {
-            themesFolder().deleteRecursively();
-            restoreDefaultTheme (settings);
-        }
-
         void TearDown() override
         {
             openWindows::answerAlertWindows ("OK");
             for (auto* box : openWindows::callOutBoxes())
                 box->dismiss();
             runMessagesFor (30);
-            themesFolder().deleteRecursively();
-            themesFolder().getParentDirectory().deleteRecursively();
-            restoreDefaultTheme (settings);
+            FreshThemes::TearDown();
         }
 
         // A theme editor sized by its window, whose actions count their calls.
@@ -47,13 +40,6 @@ namespace
             return editor;
         }
 
-        static juce::File writeTheme (const String& name, const Palette& colours)
-        {
-            const auto file = themesFolder().getChildFile (name + ".fltema");
-            EXPECT_TRUE (writeThemeFile ({ name, colours }, file));
-            return file;
-        }
-
         // Clicks a button as the framework delivers a click, then lets the messages run.
         static void click (juce::Button& button)
         {
@@ -61,7 +47,6 @@ namespace
             runMessagesFor (20);
         }
 
-        UserSettings& settings = UserSettings::shared();
         int changes = 0;
         int closes = 0;
         juce::Array<juce::File> openedFolders;

@@ -1,6 +1,7 @@
 #include "appearance/ThemesMenu.h"
 #include "appearance/Palette.h"
 #include "settings/UserSettings.h"
+#include "support/FreshThemes.h"
 #include "support/MessageLoop.h"
 #include "support/OpenWindows.h"
 #include "support/ScopedLanguage.h"
@@ -36,29 +37,14 @@ namespace
         return lines;
     }
 
-    // Every test starts with no themes folder and Turquesa current, and leaves it so.
-    class ThemesMenu : public ::testing::Test
+    class ThemesMenu : public FreshThemes
     {
     protected:
-        void SetUp() override
-        {
-            themesFolder().deleteRecursively();
-            restoreDefaultTheme (settings);
-        }
-
-        void TearDown() override
-        {
-            themesFolder().deleteRecursively();
-            restoreDefaultTheme (settings);
-        }
-
         static juce::File writeTheme (const String& name, juce::Colour fondo = juce::Colour (0xff102030))
         {
             auto colours = turquesaPalette;
             colours.fondo = fondo;
-            const auto file = themesFolder().getChildFile (name + ".fltema");
-            EXPECT_TRUE (writeThemeFile ({ name, colours }, file));
-            return file;
+            return FreshThemes::writeTheme (name, colours);
         }
 
         // A handler whose actions count their calls and whose folder opener records the folder.
@@ -73,7 +59,6 @@ namespace
                 [this] (const juce::File& folder) { openedFolders.add (folder); });
         }
 
-        UserSettings& settings = UserSettings::shared();
         juce::Component anchor;
         int newThemeCalls = 0;
         int themeChangedCalls = 0;
@@ -257,7 +242,7 @@ namespace
     protected:
         void SetUp() override
         {
-            ThemesMenu::SetUp();
+            FreshThemes::SetUp();
             window = std::make_unique<juce::Component>();
             window->setBounds (100, 100, 300, 200);
             window->addToDesktop (0);
@@ -269,7 +254,7 @@ namespace
             juce::PopupMenu::dismissAllActiveMenus();
             window.reset();
             runMessagesFor (50);
-            ThemesMenu::TearDown();
+            FreshThemes::TearDown();
         }
 
         void show()
