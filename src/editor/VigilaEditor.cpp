@@ -2,6 +2,7 @@
 
 #include "appearance/Palette.h"
 #include "appearance/ThemeFiles.h"
+#include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
@@ -132,6 +133,10 @@ VigilaEditor::~VigilaEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+
+    // Closed without cancelling: the last preview stays in use until a theme is next loaded.
+    themeWindow.reset();
+    themeEditor.reset();
 }
 
 std::unique_ptr<juce::Drawable> VigilaEditor::createEmblem()
@@ -462,12 +467,46 @@ void VigilaEditor::setNeutral()
 
 void VigilaEditor::showAbout()
 {
+    // The box may outlive this window; its actions are reached only while the header exists.
+    ::showAbout (
+        UserSettings::shared(),
+        aboutZone,
+        [this] { applyTheme(); },
+        [this] { openThemeEditor(); });
+}
+
+void VigilaEditor::openThemeEditor()
+{
+    themeWindow.reset();
+    themeEditor = std::make_unique<ui::tema::Editor> (UserSettings::shared());
+    themeEditor->onChange = [this] { applyTheme(); };
+    themeEditor->onClose = [this]
+    {
+        themeWindow.reset();
+        themeEditor.reset();
+        applyTheme();
+    };
+
+    // The window's close button cancels, as CANCEL does.
+    themeWindow = std::make_unique<fam::VentanaTema> (*themeEditor,
+                                                      *this,
+                                                      [this]
+                                                      {
+                                                          if (themeEditor != nullptr)
+                                                              themeEditor->cancelEditing();
+                                                      });
 }
 
 void VigilaEditor::toggleLanguage()
 {
+    auto& settings = UserSettings::shared();
+    settings.setEnglish (! settings.isEnglish());
+    refreshTexts();
 }
 
 void VigilaEditor::toggleTips()
 {
+    auto& settings = UserSettings::shared();
+    settings.setTipsEnabled (! settings.tipsEnabled());
+    tipsButton.setToggleState (settings.tipsEnabled(), juce::dontSendNotification);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/ThemeEditor.h"
+#include "appearance/ThemeWindow.h"
 #include "appearance/TurquesaLookAndFeel.h"
 #include "curves/EqPanel.h"
 #include "editor/ClickZone.h"
@@ -66,9 +68,14 @@ public:
         VigilaEditor& owner;
     };
 
-    // The About panel, the language switch and the tips switch are reached from these three
-    // entry points, which the window's header calls; they are not connected to anything yet.
+    // The About box, from the header: its Themes button leads to the Themes menu at the header.
     void showAbout();
+
+    // Opens the theme editor in its window beside this one, closing one already open.
+    void openThemeEditor();
+
+    // The language and tips buttons: each flips its setting for every window of the process.
+    // The other windows' tips follow at once and their tips button at their next tick.
     void toggleLanguage();
     void toggleTips();
 
@@ -96,6 +103,11 @@ public:
 
     // "-" forces the next tick to repaint.
     juce::String lastStatusKey;
+
+    // Open together or not at all; the window goes first.
+    std::unique_ptr<ui::tema::Editor> themeEditor;
+    std::unique_ptr<fam::VentanaTema> themeWindow;
+
     int lastThemeGeneration = -1;
 
 private:

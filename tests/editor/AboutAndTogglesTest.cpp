@@ -1,0 +1,331 @@
+#include "appearance/Palette.h"
+#include "appearance/ThemesMenu.h"
+#include "editor/VigilaEditor.h"
+#include "settings/UserSettings.h"
+#include "support/FreshThemes.h"
+#include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
+#include "support/OpenEditor.h"
+#include "support/OpenWindows.h"
+#include "support/Pictures.h"
+#include "support/ScopedLanguage.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using juce::Colour;
+
+    void clickCentre (juce::Component& component)
+    {
+        MouseEvents (component).click (component.getLocalBounds().getCentre().toFloat());
+    }
+
+    // Every caption, tip and list entry of a window, child by child, in a fixed order.
+    void collectTexts (juce::Component& component, const std::string& path, std::vector<std::string>& texts)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&component))
+            texts.push_back (path + " caption: " + button->getButtonText().toStdString());
+
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
+            texts.push_back (path + " tip: " + client->getTooltip().toStdString());
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&component))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                texts.push_back (path + " item: " + box->getItemText (i).toStdString());
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            texts.push_back (path + " label: " + label->getText().toStdString());
+
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+            collectTexts (*component.getChildComponent (i), path + "/" + std::to_string (i), texts);
+    }
+
+    std::vector<std::string> textsOf (VigilaEditor& editor)
+    {
+        std::vector<std::string> texts;
+        collectTexts (editor, "", texts);
+        return texts;
+    }
+
+    // A window opened in one language and switched with its button shows exactly what a window
+    // opened in the other language shows: every caption and tip, the correction panel's too,
+    // and every painted text.
+    TEST (LanguageButton, SwitchesEveryCaptionTipAndPaintedText)
+    {
+        for (const bool startInEnglish : { false, true })
+        {
+            SCOPED_TRACE (startInEnglish ? "from English" : "from Spanish");
+            std::vector<std::string> englishTexts, spanishTexts;
+            juce::Image englishPicture, spanishPicture;
+
+            for (const bool english : { true, false })
+            {
+                const ScopedLanguage language (english);
+                OpenEditor fresh;
+                (english ? englishTexts : spanishTexts) = textsOf (fresh.editor());
+                (english ? englishPicture : spanishPicture) = pictures::render (fresh.editor());
+            }
+
+            ASSERT_NE (englishTexts, spanishTexts);
+            const ScopedLanguage language (startInEnglish);
+            OpenEditor open;
+            auto& editor = open.editor();
+
+            clickCentre (editor.langButton);
+
+            EXPECT_EQ (UserSettings::shared().isEnglish(), ! startInEnglish);
+            EXPECT_EQ (editor.langButton.getButtonText(), startInEnglish ? "ES" : "EN");
+            EXPECT_EQ (editor.langButton.getTooltip(),
+                       startInEnglish ? juce::String::fromUTF8 ("Idioma: español (pulsa para inglés)")
+                                      : juce::String ("Language: English (click for Spanish)"));
+            EXPECT_EQ (editor.eqPanel.correctButton.getButtonText(), startInEnglish ? "CORREGIR" : "CORRECT");
+            EXPECT_EQ (textsOf (editor), startInEnglish ? spanishTexts : englishTexts);
+            const auto picture = pictures::render (editor);
+            const auto& expected = startInEnglish ? spanishPicture : englishPicture;
+            int differing = 0;
+            for (int y = 0; y < picture.getHeight(); ++y)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                    differing += picture.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+
+            clickCentre (editor.langButton);
+            EXPECT_EQ (textsOf (editor), startInEnglish ? englishTexts : spanishTexts);
+        }
+    }
+
+    TEST (TipsButton, TurnsTipsOffInEveryWindowWithinATick)
+    {
+        OpenEditor first, second;
+        ASSERT_TRUE (UserSettings::shared().tipsEnabled());
+
+        for (const bool expected : { false, true })
+        {
+            SCOPED_TRACE (expected ? "on again" : "off");
+            clickCentre (first.editor().tipsButton);
+
+            EXPECT_EQ (UserSettings::shared().tipsEnabled(), expected);
+            EXPECT_EQ (first.editor().tipsButton.getToggleState(), expected);
+            EXPECT_FALSE (first.editor().tipsButton.getClickingTogglesState());
+
+            // The other window's button follows at its own next tick, which the timer brings.
+            EXPECT_TRUE (
+                runMessagesUntil ([&] { return second.editor().tipsButton.getToggleState() == expected; },
+                                  2 * VigilaEditor::refreshMilliseconds + 50));
+        }
+    }
+
+    // The About box and the Themes menu reached from the plug-in window's header.
+    class EditorThemes : public FreshThemes
+    {
+    protected:
+        void SetUp() override
+        {
+            FreshThemes::SetUp();
+            windowsBefore = openWindows::count();
+            open = std::make_unique<OpenEditor>();
+            editor().setTopLeftPosition (100, 100);
+            editor().addToDesktop (0);
+            editor().setVisible (true);
+        }
+
+        void TearDown() override
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            openWindows::answerAlertWindows (UserSettings::shared().pick ("Cerrar", "Close"));
+            for (auto* box : openWindows::callOutBoxes())
+                box->dismiss();
+            open.reset();
+            runMessagesFor (50);
+            EXPECT_EQ (openWindows::count(), windowsBefore);
+            FreshThemes::TearDown();
+        }
+
+        VigilaEditor& editor() const { return open->editor(); }
+
+        // The About box's answer, as its buttons give it.
+        static void answerAbout (const char* spanish, const char* english)
+        {
+            const auto alerts = openWindows::alertWindows();
+            ASSERT_EQ (alerts.size(), 1);
+            alerts[0]->triggerButtonClick (UserSettings::shared().pick (spanish, english));
+            runMessagesFor (50);
+        }
+
+        static juce::Component* menuWindow()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                    return c;
+
+            return nullptr;
+        }
+
+        // Chooses the nth selectable entry of the open menu with the arrow keys and Return.
+        static void chooseFromMenu (int entry)
+        {
+            auto* menu = menuWindow();
+            ASSERT_NE (menu, nullptr);
+
+            for (int i = 0; i < entry; ++i)
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            runMessagesFor (50);
+        }
+
+        // Header, About, Themes, then "New theme from these colours...", after the theme files.
+        void openThemeEditorAsAUserDoes()
+        {
+            clickCentre (editor().aboutZone);
+            answerAbout ("Temas", "Themes");
+            ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
+            chooseFromMenu (2 + themesMenuFiles().size());
+            ASSERT_NE (editor().themeWindow, nullptr);
+        }
+
+        std::unique_ptr<OpenEditor> open;
+        int windowsBefore = 0;
+    };
+
+    TEST_F (EditorThemes, TheHeaderLeadsToTheThemeEditorBesideTheWindow)
+    {
+        ASSERT_NO_FATAL_FAILURE (openThemeEditorAsAUserDoes());
+
+        ASSERT_NE (editor().themeEditor, nullptr);
+        EXPECT_EQ (editor().themeWindow->getContentComponent(), editor().themeEditor.get());
+        EXPECT_EQ (editor().themeWindow->getName(), "VIGILA");
+        EXPECT_EQ (editor().themeWindow->getX(), editor().getScreenBounds().getRight() + 8);
+        EXPECT_EQ (editor().themeWindow->getBottom(), editor().getScreenBounds().getBottom());
+    }
+
+    TEST_F (EditorThemes, AColourPickedShowsHereAtOnceAndElsewhereAtTheNextRepaint)
+    {
+        OpenEditor other;
+        other.editor().timerCallback();
+        editor().openThemeEditor();
+        const auto generation = paletteGeneration();
+
+        editor().themeEditor->setRoleColour (2, Colour (0xff405060));
+
+        // This window's colour table follows at once; the other's keeps its own until a theme
+        // is made current, while everything painted from the palette changes for both.
+        EXPECT_EQ (editor().lookAndFeel.findColour (juce::TextButton::buttonColourId), Colour (0xff405060));
+        EXPECT_EQ (other.editor().lookAndFeel.findColour (juce::TextButton::buttonColourId),
+                   turquesaPalette.placa);
+        EXPECT_EQ (currentPalette().placa, Colour (0xff405060));
+        EXPECT_EQ (paletteGeneration(), generation);
+    }
+
+    TEST_F (EditorThemes, CancelAndTheCloseButtonBringBackTheStoredThemeEverywhere)
+    {
+        ASSERT_TRUE (applyThemeFile (settings, writeTheme ("Alba", pictures::lightTheme())));
+        OpenEditor other;
+
+        for (const bool byCloseButton : { false, true })
+        {
+            SCOPED_TRACE (byCloseButton ? "close button" : "CANCEL");
+            editor().openThemeEditor();
+            editor().themeEditor->setRoleColour (0, Colour (0xff00ff00));
+
+            if (byCloseButton)
+                editor().themeWindow->closeButtonPressed();
+            else
+                editor().themeEditor->cancelButton.triggerClick();
+
+            runMessagesFor (2 * VigilaEditor::refreshMilliseconds);
+            EXPECT_EQ (editor().themeWindow, nullptr);
+            EXPECT_EQ (editor().themeEditor, nullptr);
+            EXPECT_EQ (currentPalette(), pictures::lightTheme());
+
+            for (auto* window : { &editor(), &other.editor() })
+            {
+                EXPECT_EQ (window->lastThemeGeneration, paletteGeneration());
+                EXPECT_EQ (window->lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId),
+                           pictures::lightTheme().fondo);
+            }
+        }
+    }
+
+    TEST_F (EditorThemes, SaveMakesTheNewThemeCurrentAndClosesTheEditor)
+    {
+        editor().openThemeEditor();
+        editor().themeEditor->nameEditor.setText ("Noche");
+        editor().themeEditor->setRoleColour (0, Colour (0xff102030));
+
+        editor().themeEditor->saveButton.triggerClick();
+        runMessagesFor (30);
+
+        EXPECT_EQ (editor().themeWindow, nullptr);
+        EXPECT_EQ (editor().themeEditor, nullptr);
+        EXPECT_EQ (settings.storedThemeFileName(), "Noche.fltema");
+        EXPECT_EQ (editor().lastThemeGeneration, paletteGeneration());
+        EXPECT_EQ (editor().lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId),
+                   Colour (0xff102030));
+        EXPECT_TRUE (themesMenuFiles().contains (themesFolder().getChildFile ("Noche.fltema")));
+    }
+
+    // Hosts close plug-in windows at any moment: what was open from it must not reach it.
+    TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenAboutBoxLeavesABoxThatDoesNothing)
+    {
+        clickCentre (editor().aboutZone);
+        ASSERT_EQ (openWindows::alertWindows().size(), 1);
+
+        open->close();
+        answerAbout ("Temas", "Themes");
+
+        EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+        EXPECT_EQ (menuWindow(), nullptr);
+    }
+
+    TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenMenuLeavesAMenuThatDoesNothing)
+    {
+        clickCentre (editor().aboutZone);
+        answerAbout ("Temas", "Themes");
+        ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
+        const auto generation = paletteGeneration();
+
+        open->close();
+        if (menuWindow() != nullptr)
+            chooseFromMenu (1); // Turquesa, which would change the generation
+
+        EXPECT_EQ (paletteGeneration(), generation);
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessagesFor (30);
+        EXPECT_EQ (menuWindow(), nullptr);
+    }
+
+    TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenThemeEditorClosesItAndStoresNothing)
+    {
+        ASSERT_TRUE (applyThemeFile (settings, writeTheme ("Alba", pictures::lightTheme())));
+        ASSERT_NO_FATAL_FAILURE (openThemeEditorAsAUserDoes());
+        clickCentre (editor().themeEditor->swatches[3]);
+        ASSERT_EQ (openWindows::callOutBoxes().size(), 1);
+        editor().themeEditor->setRoleColour (3, Colour (0xffff0000));
+        const auto generation = paletteGeneration();
+
+        open->close();
+        runMessagesFor (30);
+
+        // The theme window is gone; the picker stays open but talks to nobody.
+        EXPECT_EQ (openWindows::count(), windowsBefore + 1);
+        ASSERT_EQ (openWindows::callOutBoxes().size(), 1);
+        auto* picker =
+            dynamic_cast<juce::ColourSelector*> (openWindows::callOutBoxes()[0]->getChildComponent (0));
+        ASSERT_NE (picker, nullptr);
+        picker->setCurrentColour (Colour (0xff0000ff));
+        runMessagesFor (30);
+
+        // The preview stays in use, nothing is stored, and the next window loads the stored theme.
+        EXPECT_EQ (currentPalette().acento, Colour (0xffff0000));
+        EXPECT_EQ (paletteGeneration(), generation);
+        EXPECT_EQ (settings.storedThemeFileName(), "Alba.fltema");
+        EXPECT_EQ (readThemeFile (themesFolder().getChildFile ("Alba.fltema"))->colours,
+                   pictures::lightTheme());
+
+        open->open();
+        EXPECT_EQ (currentPalette(), pictures::lightTheme());
+    }
+} // namespace
