@@ -114,9 +114,11 @@ namespace ui::tema
         const auto& palette = currentPalette();
 
         g.setColour (palette.panel);
-        g.fillRoundedRectangle (0.0f, 0.0f, 440.0f, 300.0f, 6.0f);
+        constexpr auto width = static_cast<float> (editorWidth);
+        constexpr auto height = static_cast<float> (editorHeight);
+        g.fillRoundedRectangle (0.0f, 0.0f, width, height, 6.0f);
         g.setColour (palette.placa);
-        g.drawRoundedRectangle (0.5f, 0.5f, 439.0f, 299.0f, 6.0f, 1.0f);
+        g.drawRoundedRectangle (0.5f, 0.5f, width - 1.0f, height - 1.0f, 6.0f, 1.0f);
 
         g.setColour (palette.texto);
         g.setFont (boldFont (15.0f));

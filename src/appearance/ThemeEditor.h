@@ -50,6 +50,7 @@ namespace ui::tema
             JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LivePicker)
         };
 
+        // Its window gives it this size.
         static constexpr int editorWidth = 440;
         static constexpr int editorHeight = 300;
         static constexpr int maximumNameLength = 60;
@@ -85,6 +86,7 @@ namespace ui::tema
         ThemeRecord workingTheme;
 
     public:
+        // The children, public so that tests can drive them as a user does.
         std::array<Swatch, Palette::numRoles> swatches;
         juce::TextEditor nameEditor;
         juce::TextButton saveButton, cancelButton, folderButton;

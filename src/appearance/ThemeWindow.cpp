@@ -1,5 +1,7 @@
 #include "appearance/ThemeWindow.h"
 
+#include "appearance/ThemeEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace fam
@@ -8,8 +10,8 @@ namespace fam
     {
         constexpr int gap = 8;
         constexpr int cornerInset = 10;
-        constexpr int contentWidth = 440;
-        constexpr int contentHeight = 300;
+        constexpr int contentWidth = ui::tema::Editor::editorWidth;
+        constexpr int contentHeight = ui::tema::Editor::editorHeight;
     } // namespace
 
     VentanaTema::VentanaTema (juce::Component& content, juce::Component& owner, std::function<void()> action)

@@ -143,6 +143,13 @@ namespace
 
         VigilaEditor& editor() const { return open->editor(); }
 
+        // A click on the header; the box comes up through the message loop.
+        void openAbout() const
+        {
+            clickCentre (editor().aboutZone);
+            ASSERT_TRUE (runMessagesUntil ([] { return openWindows::alertWindows().size() == 1; }));
+        }
+
         // The About box's answer, as its buttons give it.
         static void answerAbout (const char* spanish, const char* english)
         {
@@ -179,7 +186,7 @@ namespace
         // Header, About, Themes, then "New theme from these colours...", after the theme files.
         void openThemeEditorAsAUserDoes()
         {
-            clickCentre (editor().aboutZone);
+            ASSERT_NO_FATAL_FAILURE (openAbout());
             answerAbout ("Temas", "Themes");
             ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
             chooseFromMenu (2 + themesMenuFiles().size());
@@ -270,8 +277,7 @@ namespace
     // Hosts close plug-in windows at any moment: what was open from it must not reach it.
     TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenAboutBoxLeavesABoxThatDoesNothing)
     {
-        clickCentre (editor().aboutZone);
-        ASSERT_EQ (openWindows::alertWindows().size(), 1);
+        ASSERT_NO_FATAL_FAILURE (openAbout());
 
         open->close();
         answerAbout ("Temas", "Themes");
@@ -282,7 +288,7 @@ namespace
 
     TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenMenuLeavesAMenuThatDoesNothing)
     {
-        clickCentre (editor().aboutZone);
+        ASSERT_NO_FATAL_FAILURE (openAbout());
         answerAbout ("Temas", "Themes");
         ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
         const auto generation = paletteGeneration();
