@@ -265,32 +265,7 @@ namespace
                 [this] { ++newThemeCalls; },
                 [this] { ++themeChangedCalls; },
                 [this] (const juce::File& folder) { openedFolders.add (folder); });
-            runMessagesUntil ([] { return menuWindow() != nullptr; });
-        }
-
-        // The menu's own window on the desktop, while it is open.
-        static juce::Component* menuWindow()
-        {
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                    return c;
-
-            return nullptr;
-        }
-
-        // Chooses the nth selectable entry with the arrow keys and Return, as a user can.
-        static void choose (int entry)
-        {
-            auto* menu = menuWindow();
-            ASSERT_NE (menu, nullptr);
-
-            for (int i = 0; i < entry; ++i)
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            runMessagesFor (30);
+            runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; });
         }
 
         std::unique_ptr<juce::Component> window;
@@ -300,18 +275,18 @@ namespace
     {
         const auto windowsBefore = openWindows::count();
         show();
-        ASSERT_NE (menuWindow(), nullptr);
+        ASSERT_NE (openWindows::popupMenu(), nullptr);
         EXPECT_EQ (openWindows::count(), windowsBefore + 1);
         const auto generation = paletteGeneration();
 
-        choose (1); // Turquesa
+        openWindows::chooseMenuEntry (1); // Turquesa
 
         EXPECT_EQ (themeChangedCalls, 1);
         EXPECT_EQ (paletteGeneration(), generation + 1);
         EXPECT_EQ (openWindows::count(), windowsBefore);
 
         show();
-        choose (2); // new theme
+        openWindows::chooseMenuEntry (2); // new theme
         EXPECT_EQ (newThemeCalls, 1);
         EXPECT_EQ (themeChangedCalls, 1);
     }
@@ -320,11 +295,11 @@ namespace
     {
         const auto generation = paletteGeneration();
         show();
-        ASSERT_NE (menuWindow(), nullptr);
+        ASSERT_NE (openWindows::popupMenu(), nullptr);
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         runMessagesFor (30);
-        EXPECT_EQ (menuWindow(), nullptr);
+        EXPECT_EQ (openWindows::popupMenu(), nullptr);
         EXPECT_EQ (paletteGeneration(), generation);
         EXPECT_EQ (newThemeCalls + themeChangedCalls + openedFolders.size(), 0);
     }
@@ -332,17 +307,17 @@ namespace
     TEST_F (ShownThemesMenu, AChoiceAfterItsWindowClosedDoesNothing)
     {
         show();
-        ASSERT_NE (menuWindow(), nullptr);
+        ASSERT_NE (openWindows::popupMenu(), nullptr);
         const auto generation = paletteGeneration();
 
         window.reset();
-        if (menuWindow() != nullptr)
-            choose (2);
+        if (openWindows::popupMenu() != nullptr)
+            openWindows::chooseMenuEntry (2);
 
         EXPECT_EQ (newThemeCalls + themeChangedCalls + openedFolders.size(), 0);
         EXPECT_EQ (paletteGeneration(), generation);
         juce::PopupMenu::dismissAllActiveMenus();
         runMessagesFor (30);
-        EXPECT_EQ (menuWindow(), nullptr);
+        EXPECT_EQ (openWindows::popupMenu(), nullptr);
     }
 } // namespace

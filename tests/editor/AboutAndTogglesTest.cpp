@@ -159,37 +159,13 @@ namespace
             runMessagesFor (50);
         }
 
-        static juce::Component* menuWindow()
-        {
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                    return c;
-
-            return nullptr;
-        }
-
-        // Chooses the nth selectable entry of the open menu with the arrow keys and Return.
-        static void chooseFromMenu (int entry)
-        {
-            auto* menu = menuWindow();
-            ASSERT_NE (menu, nullptr);
-
-            for (int i = 0; i < entry; ++i)
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            runMessagesFor (50);
-        }
-
         // Header, About, Themes, then "New theme from these colours...", after the theme files.
         void openThemeEditorAsAUserDoes()
         {
             ASSERT_NO_FATAL_FAILURE (openAbout());
             answerAbout ("Temas", "Themes");
-            ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
-            chooseFromMenu (2 + themesMenuFiles().size());
+            ASSERT_TRUE (runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; }));
+            openWindows::chooseMenuEntry (2 + themesMenuFiles().size());
             ASSERT_NE (editor().themeWindow, nullptr);
         }
 
@@ -283,24 +259,24 @@ namespace
         answerAbout ("Temas", "Themes");
 
         EXPECT_TRUE (openWindows::alertWindows().isEmpty());
-        EXPECT_EQ (menuWindow(), nullptr);
+        EXPECT_EQ (openWindows::popupMenu(), nullptr);
     }
 
     TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenMenuLeavesAMenuThatDoesNothing)
     {
         ASSERT_NO_FATAL_FAILURE (openAbout());
         answerAbout ("Temas", "Themes");
-        ASSERT_TRUE (runMessagesUntil ([] { return menuWindow() != nullptr; }));
+        ASSERT_TRUE (runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; }));
         const auto generation = paletteGeneration();
 
         open->close();
-        if (menuWindow() != nullptr)
-            chooseFromMenu (1); // Turquesa, which would change the generation
+        if (openWindows::popupMenu() != nullptr)
+            openWindows::chooseMenuEntry (1); // Turquesa, which would change the generation
 
         EXPECT_EQ (paletteGeneration(), generation);
         juce::PopupMenu::dismissAllActiveMenus();
         runMessagesFor (30);
-        EXPECT_EQ (menuWindow(), nullptr);
+        EXPECT_EQ (openWindows::popupMenu(), nullptr);
     }
 
     TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenThemeEditorClosesItAndStoresNothing)

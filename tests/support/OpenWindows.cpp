@@ -2,6 +2,8 @@
 
 #include "MessageLoop.h"
 
+#include <gtest/gtest.h>
+
 namespace openWindows
 {
     juce::Array<juce::AlertWindow*> alertWindows()
@@ -14,6 +16,34 @@ namespace openWindows
                 found.add (alert);
 
         return found;
+    }
+
+    juce::Component* popupMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                return c;
+
+        return nullptr;
+    }
+
+    void chooseMenuEntry (int entry)
+    {
+        if (auto* menu = popupMenu())
+        {
+            for (int i = 0; i < entry; ++i)
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+        else
+        {
+            ADD_FAILURE() << "no menu is open";
+        }
+
+        runMessagesFor (50);
     }
 
     juce::Array<juce::CallOutBox*> callOutBoxes()

@@ -11,6 +11,13 @@ namespace openWindows
     // The call-out boxes on screen.
     juce::Array<juce::CallOutBox*> callOutBoxes();
 
+    // A pop-up menu's own window, while one is open.
+    juce::Component* popupMenu();
+
+    // Chooses the nth selectable entry of the open pop-up menu (0 the first) with the arrow
+    // keys and Return, as a user can, then lets the choice arrive.
+    void chooseMenuEntry (int entry);
+
     // Every window on the desktop.
     int count();
 
