@@ -3,6 +3,7 @@
 #include "editor/VigilaEditor.h"
 #include "engine/SavedState.h"
 #include "host/VigilaEmbed.h"
+#include "settings/SafeXml.h"
 #include "settings/UserSettings.h"
 
 namespace
@@ -89,7 +90,7 @@ void VigilaAudioProcessor::setCurve (const vigila::Curve& newCurve, const juce::
     {
         const juce::ScopedLock lock (curveLock);
         curve = newCurve;
-        curveName = name;
+        curveName = vigila::withValidCodePoints (name);
     }
 
     rebuildCorrection (getSampleRate());

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 namespace vigila
 {
@@ -158,6 +159,27 @@ namespace vigila
         }
 
         return startOfDocument (text) != std::string_view::npos;
+    }
+
+    juce::String withValidCodePoints (const juce::String& text)
+    {
+        // A NUL cannot be inside a string: decoded from a stray byte, it stands for one too.
+        const auto isCharacter = [] (juce::juce_wchar c)
+        {
+            const auto code = static_cast<juce::uint32> (c);
+            return code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+        };
+
+        std::vector<juce::juce_wchar> characters;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            characters.push_back (isCharacter (c) ? c : static_cast<juce::juce_wchar> (0xfffd));
+        }
+
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
     }
 
     std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes)

@@ -157,6 +157,44 @@ namespace
         EXPECT_EQ (host.processor().lastEditorWidth.load(), 0);
     }
 
+    // A file name can hold what is no character at all: an unpaired UTF-16 half on Windows, or
+    // bytes that are not UTF-8 on Linux, as JUCE decodes them. JUCE's XML writer writes such a
+    // character as a reference to its number, which the state's reader refuses.
+    TEST (State, ANameWithInvalidCharactersStillRoundTrips)
+    {
+        for (const int invalid : { 0xd800, 0xdfff, 0x110000 })
+        {
+            SCOPED_TRACE (testing::Message() << std::hex << invalid);
+            PluginHost original;
+            original.setParameter ("mode", 4.0f);
+            original.setParameter ("volume", -7.5f);
+            original.processor().lastEditorWidth = 900;
+            original.processor().lastEditorHeight = 700;
+            original.processor().setCurve (
+                awkwardCurve(),
+                "Cascos " + String::charToString (static_cast<juce::juce_wchar> (invalid)) + " B");
+            const auto replaced = String::fromUTF8 ("Cascos \xef\xbf\xbd B");
+            EXPECT_EQ (original.processor().getCurveName(), replaced);
+
+            PluginHost restored;
+            restored.restoreState (original.saveState());
+            EXPECT_EQ (restored.parameterValue ("mode"), 4.0f);
+            EXPECT_FLOAT_EQ (restored.parameterValue ("volume"), -7.5f);
+            EXPECT_EQ (restored.processor().lastEditorWidth.load(), 900);
+            EXPECT_EQ (restored.processor().lastEditorHeight.load(), 700);
+            EXPECT_EQ (restored.processor().getCurveName(), replaced);
+            expectSameUpToTheWritersRounding (restored.processor().getCurve(), awkwardCurve());
+        }
+
+        // Wherever else the tree holds such characters, its save still restores.
+        PluginHost host;
+        host.setParameter ("mode", 3.0f);
+        host.processor().parameters.state.setProperty ("other", String::charToString (0xd800), nullptr);
+        PluginHost again;
+        again.restoreState (host.saveState());
+        EXPECT_EQ (again.parameterValue ("mode"), 3.0f);
+    }
+
     TEST (State, CurveAndNameNeverBecomeTreeProperties)
     {
         PluginHost source;
