@@ -98,10 +98,6 @@ namespace vigila
             band.q = std::clamp (band.q, 0.1, 20.0);
         }
 
-        // A preamp read from a file is kept within the range the preamp field allows: an absurd
-        // value would otherwise blast the listener, or add up to infinity.
-        constexpr double preampLimitDb = 30.0;
-
         struct Reader
         {
             CurveParseResult result;
@@ -237,7 +233,8 @@ namespace vigila
                     start = end + 1;
                 }
 
-                result.curve.preamp = std::clamp (result.curve.preamp, -preampLimitDb, preampLimitDb);
+                // Several lines may add up to an absurd boost, or to an infinity.
+                result.curve.preamp = std::clamp (result.curve.preamp, lowestPreampDb, highestPreampDb);
             }
 
             static std::string tag (std::string_view opening, std::string_view name)
@@ -335,8 +332,9 @@ namespace vigila
                         peak,
                         curveResponseDb (withoutPreamp, 20.0 * std::pow (1000.0, i / 200.0), 48000.0));
 
-                // Adding 0 turns the -0 of a curve without boost into a plain 0.
-                result.curve.preamp = -std::ceil (10.0 * peak) / 10.0 + 0.0;
+                // Adding 0 turns the -0 of a curve without boost into a plain 0. The bound is
+                // never reached by a curve within the band limits.
+                result.curve.preamp = std::max (lowestPreampDb, -std::ceil (10.0 * peak) / 10.0 + 0.0);
             }
         };
 

@@ -66,6 +66,22 @@ namespace
         expectSameUpToTheWritersRounding (restored.processor().getCurve(), awkwardCurve());
     }
 
+    // A calibration file's computed cut may be deeper than any preamp typed by hand; reopening
+    // the project must not make the curve louder.
+    TEST (State, ACalibrationCurveKeepsItsLevelWhenReopened)
+    {
+        const std::string band = "<Type>PEAK</Type><Freq>1000</Freq><Gain>20</Gain><Q>1</Q>";
+        const auto calibration =
+            vigila::parseCurveText ("<Band_1>" + band + "</Band_1><Band_2>" + band + "</Band_2>").curve;
+        ASSERT_EQ (calibration.preamp, -40.0);
+
+        PluginHost original;
+        original.processor().setCurve (calibration, "Cascos");
+        PluginHost restored;
+        restored.restoreState (original.saveState());
+        EXPECT_EQ (restored.processor().getCurve(), calibration);
+    }
+
     TEST (State, IsJuceBinaryXmlWithTheCurveAsText)
     {
         PluginHost host;
