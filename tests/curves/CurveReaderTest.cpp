@@ -227,6 +227,13 @@ namespace
               {},
               { { 3, 4, "" }, { 2, 5, "" }, { 3, 6, "LP" }, { 3, 7, "NOTCH" }, { 2, 8, "" }, { 2, 9, "" } },
               false },
+            { "a long type word is shown by its first 32 bytes",
+              "Filter 1: ON " + std::string (33, 'y') + " Fc 80 Hz\nFilter 2: ON " + std::string (32, 'y')
+                  + " Fc 80 Hz\n",
+              0.0,
+              {},
+              { { 3, 1, std::string (32, 'Y') + "\xe2\x80\xa6" }, { 3, 2, std::string (32, 'Y') } },
+              false },
             { "values outside the limits are clamped",
               "Filter 1: ON PK Fc 5 Hz Gain 40 dB Q 0\n"
               "Filter 2: ON LSC Fc 30000 Hz Gain -45 dB Q 25\n"
@@ -330,6 +337,25 @@ namespace
               {},
               { { 3, 3, "NOTCH" }, { 3, 4, " PEAK" }, { 3, 5, "PEAK " }, { 3, 6, "LS" }, { 3, 7, "" } },
               false },
+            { "a long type word is shown by its first 32 bytes, cut where a character starts",
+              calibration (
+                  { "<Type>" + std::string (40, 'x') + "</Type><Freq>100</Freq><Gain>-3</Gain>",
+                    "<Type>a" + repeated ("\xc3\xa9", 20) + "</Type><Freq>100</Freq><Gain>-3</Gain>" }),
+              0.0,
+              {},
+              { { 3, 3, std::string (32, 'X') + "\xe2\x80\xa6" },
+                { 3, 4, "A" + repeated ("\xc3\xa9", 15) + "\xe2\x80\xa6" } },
+              false },
+            { "nested elements each reach to the first closing tag after them",
+              "<C>\n<Band_1><Type>PEAK</Type><Freq>100</Freq>\n"
+              "<Band_2><Type>bell</Type><Freq>200</Freq><Gain>-3</Gain></Band_2>\n"
+              "<Band_3><Freq>300</Freq><Band_4><Type>PEAK</Type><Gain>-2</Gain></Band_4>\n</C>\n",
+              0.0,
+              { { true, bell, 100.0, -3.0, 0.707 },
+                { true, bell, 200.0, -3.0, 0.707 },
+                { true, bell, 300.0, -2.0, 0.707 } },
+              { { 4, 4, "" } },
+              true },
             { "zero, missing, unreadable or NaN gains skip the band silently, -inf is clamped; a bad Q becomes 0.1",
               calibration ({ "<Type>PEAK</Type><Freq>100</Freq><Gain>0</Gain><Q>1</Q>",
                              "<Type>PEAK</Type><Freq>100</Freq><Gain>abc</Gain><Q>1</Q>",
