@@ -46,6 +46,20 @@ juce::String sanitiseThemeName (const juce::String& text)
     return legalName (text).substring (0, maximumNameLength);
 }
 
+std::optional<juce::File> themeFileNamed (const juce::String& fileName)
+{
+    // Joined as text, the name is only ever a name; whatever would still leave the folder
+    // (a separator, "." or "..") is refused.
+    const auto folder = themesFolder();
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+
+    if (fileName.isEmpty() || fileName == "." || fileName == ".." || file.getParentDirectory() != folder
+        || file.getFileName() != fileName)
+        return std::nullopt;
+
+    return file;
+}
+
 std::optional<juce::Colour> parseThemeColour (const juce::String& text)
 {
     auto digits = text.trim();
@@ -176,8 +190,8 @@ void loadStoredTheme (UserSettings& settings)
     const auto stored = settings.storedThemeFileName();
     std::optional<ThemeRecord> record;
 
-    if (stored.isNotEmpty() && legalName (stored) == stored)
-        record = readThemeFile (themesFolder().getChildFile (stored));
+    if (const auto file = themeFileNamed (stored); file.has_value() && legalName (stored) == stored)
+        record = readThemeFile (*file);
 
     currentThemeFileName() = record.has_value() ? stored : juce::String();
     setCurrentPalette (record.has_value() ? record->colours : turquesaPalette);

@@ -263,6 +263,35 @@ namespace
         documents.getChildFile ("Fuera.fltema").deleteFile();
     }
 
+    // JUCE reads a path starting with "~" as a home folder: "~root" is root's, "~" the user's,
+    // and "~x" a name relative to the host's working folder. As theme names they are plain
+    // names, and their files lie in the themes folder like any other.
+    TEST_F (ThemeFiles, NamesStartingWithATildeStayInsideTheFolder)
+    {
+        for (const auto* name : { "~x.fltema", "~.fltema", "~root.fltema", "~x", "~", "~root" })
+        {
+            SCOPED_TRACE (name);
+            const juce::File inside (themesFolder().getFullPathName() + "/" + name);
+            ASSERT_EQ (inside.getParentDirectory(), themesFolder());
+            ASSERT_EQ (themeFileNamed (name), inside);
+
+            ASSERT_TRUE (writeThemeFile ({ "Noche", sample() }, *themeFileNamed (name)));
+            EXPECT_TRUE (inside.existsAsFile());
+
+            settings.storeThemeFileName (name);
+            loadStoredTheme (settings);
+            EXPECT_EQ (currentPalette(), sample());
+            EXPECT_EQ (currentThemeFileName(), name);
+
+            inside.deleteFile();
+            restoreDefaultTheme (settings);
+        }
+
+        // The folder's own name, or one that leaves it, names no theme file.
+        for (const auto* name : { "", ".", "..", "../Temas.fltema", "a/b.fltema" })
+            EXPECT_EQ (themeFileNamed (name), std::nullopt) << name;
+    }
+
     TEST_F (ThemeFiles, OpeningTheFolderCreatesItAndHandsItToTheOpener)
     {
         ASSERT_FALSE (themesFolder().exists());
