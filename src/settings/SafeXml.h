@@ -23,8 +23,8 @@ namespace vigila
     // refuses, so text meant to be written and read back passes here first.
     juce::String withValidCodePoints (const juce::String& text);
 
-    // A file's text, when the file is at most maxBytes long and its text is safe for JUCE's XML
-    // reader: UTF-8 with or without a byte-order mark, or UTF-16 with one, as the reader takes
-    // files.
+    // A file's text, when the file is a regular one (or a link to one) of at most maxBytes and
+    // its text is safe for JUCE's XML reader: UTF-8 with or without a byte-order mark, or UTF-16
+    // with one, as the reader takes files. A FIFO or a device is neither waited for nor read.
     std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes);
 } // namespace vigila

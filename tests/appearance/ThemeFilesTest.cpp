@@ -1,7 +1,10 @@
 #include "appearance/ThemeFiles.h"
 #include "settings/UserSettings.h"
+#include "support/ChildProcessCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -130,6 +133,41 @@ namespace
         EXPECT_FALSE (readThemeFile (themeFile ("instruction.fltema", instruction)).has_value());
         const auto cutReference = themeText().replace ("/>", ">&#x");
         EXPECT_FALSE (readThemeFile (themeFile ("reference.fltema", cutReference)).has_value());
+    }
+
+    // A FIFO waits for a writer, /dev/zero never ends, and the file system gives both a size of
+    // 0: neither may hang the host or fill its memory, as a chosen theme or as the stored one.
+    TEST_F (ThemeFiles, OnlyRegularFilesAreReadAndNeverBeyondTheLimit)
+    {
+        ASSERT_TRUE (themesFolder().createDirectory());
+        const auto fifo = themesFolder().getChildFile ("Tubo.fltema");
+        ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto zero = themesFolder().getChildFile ("Cero.fltema");
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
+
+        for (const auto& odd : { fifo, zero })
+        {
+            SCOPED_TRACE (odd.getFileName());
+            settings.storeThemeFileName (odd.getFileName());
+
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    loadStoredTheme (settings);
+                    return ! readThemeFile (odd).has_value() && ! applyThemeFile (settings, odd)
+                           && currentPalette() == turquesaPalette && currentThemeFileName().isEmpty();
+                }));
+
+            // Nothing lost: the file is where it was, and so is the choice naming it.
+            EXPECT_TRUE (odd.exists());
+            EXPECT_EQ (settings.storedThemeFileName(), odd.getFileName());
+        }
+
+        // A link to a theme file reads as the theme.
+        const auto real = themeFile ("Real.fltema", themeText());
+        const auto link = themesFolder().getChildFile ("Enlace.fltema");
+        ASSERT_TRUE (real.createSymbolicLink (link, false));
+        EXPECT_TRUE (readThemeFile (link).has_value());
     }
 
     TEST_F (ThemeFiles, AFileWithoutANameIsNamedAfterItself)
