@@ -1,10 +1,16 @@
 #include "appearance/ThemeFiles.h"
 #include "settings/UserSettings.h"
 #include "support/ChildProcessCheck.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -328,6 +334,75 @@ namespace
         // The folder's own name, or one that leaves it, names no theme file.
         for (const auto* name : { "", ".", "..", "../Temas.fltema", "a/b.fltema" })
             EXPECT_EQ (themeFileNamed (name), std::nullopt) << name;
+    }
+
+    int countOwnThreads()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    // The descriptor numbers a process holds open, in order.
+    juce::String descriptorsOf (int pid)
+    {
+        juce::StringArray numbers;
+
+        for (const auto& entry : juce::File ("/proc/" + juce::String (pid) + "/fd")
+                                     .findChildFiles (juce::File::findFilesAndDirectories, false))
+            numbers.add (entry.getFileName());
+
+        numbers.sortNatural();
+        return numbers.joinIntoString (" ");
+    }
+
+    // The desktop's opener may wait until the file manager closes, and the host may unload the
+    // plug-in meanwhile: nothing of ours may still wait for it, and it may hold none of the
+    // host's files open. A stand-in, first on the PATH, notes its argument and its process,
+    // then lingers as a file manager does.
+    TEST_F (ThemeFiles, OpeningAFolderLeavesNothingOfOursBehind)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto bin = home.getChildFile ("bin");
+        const auto opener = bin.getChildFile ("xdg-open");
+        ASSERT_TRUE (bin.createDirectory());
+        ASSERT_TRUE (opener.replaceWithText (
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.argument\"\necho $$ > \"$0.pid\"\nexec sleep 30\n",
+            false,
+            false,
+            "\n"));
+        ASSERT_TRUE (opener.setExecutePermission (true));
+        const auto searchPath = bin.getFullPathName().toStdString() + ":" + std::getenv ("PATH");
+        const ScopedEnvironment path ({ { "PATH", searchPath.c_str() } });
+
+        // A folder whose name a shell would misread, and a file of the host's left open.
+        const auto folder = home.getChildFile ("it's a \"$(touch pwned)\" `folder`");
+        ASSERT_TRUE (folder.createDirectory());
+        const int hostFile = ::open ("/dev/null", O_RDONLY);
+        const int threadsBefore = countOwnThreads();
+
+        showInFileBrowser (folder);
+        ::close (hostFile);
+
+        const auto pidFile = bin.getChildFile ("xdg-open.pid");
+
+        for (int wait = 0; wait < 100 && pidFile.loadFileAsString().trim().isEmpty(); ++wait)
+            juce::Thread::sleep (50);
+
+        const auto openerPid = pidFile.loadFileAsString().trim().getIntValue();
+        ASSERT_GT (openerPid, 0);
+
+        // Until it has become the lingering program, the stand-in's shell holds its script open.
+        const juce::File program ("/proc/" + juce::String (openerPid) + "/exe");
+
+        for (int wait = 0; wait < 100 && program.getLinkedTarget().getFileName() != "sleep"; ++wait)
+            juce::Thread::sleep (50);
+
+        EXPECT_EQ (countOwnThreads(), threadsBefore);
+        EXPECT_EQ (waitpid (-1, nullptr, WNOHANG), -1) << "a child of ours is still running";
+        EXPECT_EQ (bin.getChildFile ("xdg-open.argument").loadFileAsString(), folder.getFullPathName());
+        EXPECT_EQ (descriptorsOf (openerPid), "0 1 2");
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+
+        kill (openerPid, SIGTERM);
     }
 
     TEST_F (ThemeFiles, OpeningTheFolderCreatesItAndHandsItToTheOpener)
