@@ -1,5 +1,6 @@
 // Any bytes as a headphone-curve text: the reader must never fail, must keep every value within
-// the limits the correction can design, and must read its own writer's text back cleanly.
+// the limits the correction can design, and must read its own writer's text back cleanly, at
+// the same level.
 
 #include "curves/Curve.h"
 
@@ -24,7 +25,7 @@ namespace
 
     void requireWithinLimits (const vigila::Curve& curve)
     {
-        require (std::isfinite (curve.preamp));
+        require (isWithin (curve.preamp, vigila::lowestPreampDb, vigila::highestPreampDb));
         require (curve.bands.size() <= static_cast<size_t> (vigila::maximumBands));
 
         for (const auto& band : curve.bands)
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (second.messages.empty());
     require (second.curve.bands.size() == first.curve.bands.size());
     requireWithinLimits (second.curve);
+
+    // Never clamped on the way back: a state or a saved file keeps the curve's level.
+    require (isRoundedFrom (second.curve.preamp, first.curve.preamp, 0.05));
 
     for (size_t index = 0; index < first.curve.bands.size(); ++index)
     {

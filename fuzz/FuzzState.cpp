@@ -2,6 +2,7 @@
 // never crash, and whatever it leaves must save into a block that restores again.
 
 #include "engine/PluginProcessor.h"
+#include "engine/SavedState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,13 @@ namespace
             return saved;
         }();
         return block;
+    }
+
+    // A trap rather than a message: libFuzzer keeps the input of any crash.
+    void require (bool condition)
+    {
+        if (! condition)
+            __builtin_trap();
     }
 
     void restore (const juce::MemoryBlock& block)
@@ -76,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     plugin.setStateInformation (data, static_cast<int> (size));
 
+    // Whatever the restore left, the block saved from it is one a restore takes.
     juce::MemoryBlock saved;
     plugin.getStateInformation (saved);
+    require (
+        vigila::readStateBlock (saved.getData(), static_cast<int> (saved.getSize()), "VIGILA").has_value());
     restore (saved);
 
     return 0;

@@ -26,6 +26,20 @@ cp -R fuzz/corpus/. "$build/corpus/"
 
 failed=()
 for name in "${targets[@]}"; do
+    # Inputs too large to fuzz from, of shapes that once made a reader slow, run once each
+    # under the same limits.
+    if [[ -d fuzz/replay/$name ]]; then
+        echo "fuzz_$name: replaying fuzz/replay/$name"
+        log="$build/replay_$name.log"
+
+        if ! "$build/fuzz/fuzz_$name" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$build/crashes/$name-" fuzz/replay/"$name"/* >"$log" 2>&1; then
+            grep -vE '^(#[0-9]+|[[:space:]]NEW_FUNC)' "$log" || true
+            failed+=("fuzz_$name")
+            continue
+        fi
+    fi
+
     echo "fuzz_$name: ${budget[*]}"
     log="$build/fuzz_$name.log"
 

@@ -7,9 +7,11 @@
     #include <shellapi.h>
     #include <windows.h>
 #elif ! JUCE_MAC
+    #include <cerrno>
+    #include <cstdlib>
+    #include <dirent.h>
     #include <spawn.h>
     #include <sys/wait.h>
-    #include <thread>
 extern char** environ;
 #endif
 
@@ -44,6 +46,20 @@ juce::File themesFolder()
 juce::String sanitiseThemeName (const juce::String& text)
 {
     return legalName (text).substring (0, maximumNameLength);
+}
+
+std::optional<juce::File> themeFileNamed (const juce::String& fileName)
+{
+    // Joined as text, the name is only ever a name; whatever would still leave the folder
+    // (a separator, "." or "..") is refused.
+    const auto folder = themesFolder();
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+
+    if (fileName.isEmpty() || fileName == "." || fileName == ".." || file.getParentDirectory() != folder
+        || file.getFileName() != fileName)
+        return std::nullopt;
+
+    return file;
 }
 
 std::optional<juce::Colour> parseThemeColour (const juce::String& text)
@@ -120,6 +136,33 @@ juce::Array<juce::File> listThemeFiles()
     return files;
 }
 
+#if ! JUCE_WINDOWS && ! JUCE_MAC
+namespace
+{
+    // Closes, in a child about to start, every descriptor above the standard three.
+    void keepOnlyTheStandardDescriptors (posix_spawn_file_actions_t& actions)
+    {
+    #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+    #else
+        // Each descriptor open now, but the one that lists them.
+        if (auto* folder = opendir ("/dev/fd"))
+        {
+            while (const auto* entry = readdir (folder))
+            {
+                const auto descriptor = std::atoi (entry->d_name);
+
+                if (descriptor > 2 && descriptor != dirfd (folder))
+                    posix_spawn_file_actions_addclose (&actions, descriptor);
+            }
+
+            closedir (folder);
+        }
+    #endif
+    }
+} // namespace
+#endif
+
 void showInFileBrowser (const juce::File& folder)
 {
 #if JUCE_WINDOWS
@@ -132,15 +175,30 @@ void showInFileBrowser (const juce::File& folder)
 #elif JUCE_MAC
     folder.startAsProcess();
 #else
-    // The desktop's own opener, started without a shell: the path is an argument, so no
-    // character in it can ever be read as a command.
+    // xdg-open may wait until the file manager closes, and the host may unload the plug-in long
+    // before. So a shell starts it in the background and ends at once, and is waited for here:
+    // no thread, callback or child of ours outlives this call. The path is the shell's "$1",
+    // never read as part of a command, and the shell keeps none of the host's open files but
+    // the standard three.
     const auto path = folder.getFullPathName().toStdString();
-    char program[] = "xdg-open";
-    char* arguments[] = { program, const_cast<char*> (path.c_str()), nullptr };
-    pid_t child = 0;
+    const char* const script = "xdg-open \"$1\" >/dev/null 2>&1 &";
+    const char* const arguments[] = { "sh", "-c", script, "sh", path.c_str(), nullptr };
 
-    if (posix_spawnp (&child, program, nullptr, nullptr, arguments, environ) == 0)
-        std::thread ([child] { waitpid (child, nullptr, 0); }).detach();
+    posix_spawn_file_actions_t actions;
+
+    if (posix_spawn_file_actions_init (&actions) != 0)
+        return;
+
+    keepOnlyTheStandardDescriptors (actions);
+    pid_t shell = 0;
+    char* const* argv = const_cast<char* const*> (arguments);
+    const bool started = posix_spawn (&shell, "/bin/sh", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+
+    // The shell only starts the opener and ends: a wait of milliseconds.
+    while (started && waitpid (shell, nullptr, 0) < 0 && errno == EINTR)
+    {
+    }
 #endif
 }
 
@@ -176,8 +234,8 @@ void loadStoredTheme (UserSettings& settings)
     const auto stored = settings.storedThemeFileName();
     std::optional<ThemeRecord> record;
 
-    if (stored.isNotEmpty() && legalName (stored) == stored)
-        record = readThemeFile (themesFolder().getChildFile (stored));
+    if (const auto file = themeFileNamed (stored); file.has_value() && legalName (stored) == stored)
+        record = readThemeFile (*file);
 
     currentThemeFileName() = record.has_value() ? stored : juce::String();
     setCurrentPalette (record.has_value() ? record->colours : turquesaPalette);

@@ -22,6 +22,11 @@ juce::File themesFolder();
 // Text typed by the user as a theme name that is also a legal file name.
 juce::String sanitiseThemeName (const juce::String& text);
 
+// The file of that name ("Noche.fltema") directly inside the themes folder, or nothing when the
+// name could lead anywhere else. Every theme path is built here: File::getChildFile would read
+// a name starting with "~" as a home folder.
+std::optional<juce::File> themeFileNamed (const juce::String& fileName);
+
 // "#3cc8b4", "3CC8B4" or " #3cc8b4 " as an opaque colour; anything else is no colour.
 std::optional<juce::Colour> parseThemeColour (const juce::String& text);
 

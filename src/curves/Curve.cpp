@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 
 #if defined(_WIN32)
     #include <stdlib.h>
@@ -75,12 +76,23 @@ namespace vigila
             { "HIGH_SHELF", highShelf },
         };
 
+        bool equalsIgnoringCase (std::string_view word, std::string_view upperCaseName)
+        {
+            return std::equal (word.begin(),
+                               word.end(),
+                               upperCaseName.begin(),
+                               upperCaseName.end(),
+                               [] (char a, char b)
+                               { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; });
+        }
+
+        // The word in any letter case; nothing is copied, however long the word.
         template <size_t count>
-        bool findType (const TypeName (&table)[count], std::string_view upperCaseWord, std::int32_t& type)
+        bool findType (const TypeName (&table)[count], std::string_view word, std::int32_t& type)
         {
             for (const auto& entry : table)
             {
-                if (entry.name == upperCaseWord)
+                if (equalsIgnoringCase (word, entry.name))
                 {
                     type = entry.type;
                     return true;
@@ -98,18 +110,147 @@ namespace vigila
             band.q = std::clamp (band.q, 0.1, 20.0);
         }
 
-        // A preamp read from a file is kept within the range the preamp field allows: an absurd
-        // value would otherwise blast the listener, or add up to infinity.
-        constexpr double preampLimitDb = 30.0;
+        // The type word a finding shows, upper-cased: the first 32 bytes of a longer one, cut
+        // where a character starts, and "…". Elements that nest hold ever longer values, and
+        // keeping them whole would take memory growing with the square of the text's length.
+        std::string shownWord (std::string_view word)
+        {
+            constexpr size_t longestShown = 32;
+
+            if (word.size() <= longestShown)
+                return upperCase (word);
+
+            size_t cut = longestShown;
+
+            while (cut > 0 && (static_cast<unsigned char> (word[cut]) & 0xc0) == 0x80)
+                --cut;
+
+            return upperCase (word.substr (0, cut)) + "\u2026";
+        }
+
+        // Band elements may nest and overlap, so the calibration reader asks the same questions
+        // of many elements at once. These answer them with every position moving forward only,
+        // each stretch of the text looked at a bounded number of times: the whole reading stays
+        // linear in the text's length, whatever its shape.
+
+        // The first place of a marker at or after a position that never moves back.
+        class ForwardSearch
+        {
+        public:
+            ForwardSearch (std::string_view textToSearch, std::string markerToFind)
+                : text (textToSearch)
+                , marker (std::move (markerToFind))
+            {
+            }
+
+            size_t from (size_t position)
+            {
+                if (! searched || (found != std::string_view::npos && found < position))
+                {
+                    found = text.find (marker, position);
+                    searched = true;
+                }
+
+                return found;
+            }
+
+        private:
+            std::string_view text;
+            std::string marker;
+            size_t found = std::string_view::npos;
+            bool searched = false;
+        };
+
+        // 1 plus the number of line feeds before a position that never moves back.
+        class LineCounter
+        {
+        public:
+            explicit LineCounter (std::string_view textToCount)
+                : text (textToCount)
+            {
+            }
+
+            int lineOf (size_t position)
+            {
+                line += static_cast<int> (std::count (text.begin() + static_cast<std::ptrdiff_t> (counted),
+                                                      text.begin() + static_cast<std::ptrdiff_t> (position),
+                                                      '\n'));
+                counted = position;
+                return line;
+            }
+
+        private:
+            std::string_view text;
+            size_t counted = 0;
+            int line = 1;
+        };
+
+        // The text between <name> and </name> inside one band element: the opening tag must
+        // begin before the element's end, the closing tag at or before it. Elements that
+        // overlap share their values, so the last number read is kept by where its value starts.
+        class ChildValue
+        {
+        public:
+            ChildValue (std::string_view textToRead, std::string_view name)
+                : text (textToRead)
+                , openTagLength (name.size() + 2)
+                , opening (textToRead, tag ("<", name))
+                , closing (textToRead, tag ("</", name))
+            {
+            }
+
+            // Nothing when the element has no such child; element starts never move back.
+            std::optional<std::string_view> within (size_t elementStart, size_t elementEnd)
+            {
+                const auto open = opening.from (elementStart);
+
+                if (open == std::string_view::npos || open >= elementEnd)
+                    return std::nullopt;
+
+                const auto close = closing.from (open + openTagLength);
+
+                if (close == std::string_view::npos || close > elementEnd)
+                    return std::nullopt;
+
+                return text.substr (open + openTagLength, close - open - openTagLength);
+            }
+
+            // The value as a number; values are told apart by where they start.
+            CurveNumber number (std::string_view value)
+            {
+                if (value.data() != numberSource)
+                {
+                    numberSource = value.data();
+                    lastNumber = parseCurveNumber (value);
+                }
+
+                return lastNumber;
+            }
+
+        private:
+            static std::string tag (std::string_view opening, std::string_view name)
+            {
+                std::string text (opening);
+                text.append (name);
+                text.push_back ('>');
+                return text;
+            }
+
+            std::string_view text;
+            size_t openTagLength;
+            ForwardSearch opening, closing;
+            const char* numberSource = nullptr;
+            CurveNumber lastNumber;
+        };
 
         struct Reader
         {
             CurveParseResult result;
             int acceptedBands = 0;
 
-            void report (int code, int line, std::string text = {})
+            void report (int code, int line, std::string_view word = {})
             {
-                result.messages.push_back ({ code, line, std::move (text) });
+                result.messages.push_back ({ code, line, shownWord (word) });
             }
 
             // Appends a valid band, or reports the thirteenth and later ones.
@@ -142,8 +283,7 @@ namespace vigila
                 band.active = upperCase (tokens[onOffIndex]) != "OFF";
 
                 const size_t typeIndex = onOffIndex + 1;
-                const auto typeWord =
-                    typeIndex < tokens.size() ? upperCase (tokens[typeIndex]) : std::string();
+                const auto typeWord = typeIndex < tokens.size() ? tokens[typeIndex] : std::string_view();
 
                 if (! findType (lineFormatTypes, typeWord, band.type))
                 {
@@ -237,85 +377,63 @@ namespace vigila
                     start = end + 1;
                 }
 
-                result.curve.preamp = std::clamp (result.curve.preamp, -preampLimitDb, preampLimitDb);
-            }
-
-            static std::string tag (std::string_view opening, std::string_view name)
-            {
-                std::string text (opening);
-                text.append (name);
-                text.push_back ('>');
-                return text;
-            }
-
-            // The text between <name> and </name> inside one band element, if both are there.
-            static bool childValue (std::string_view text,
-                                    size_t elementStart,
-                                    size_t elementEnd,
-                                    std::string_view name,
-                                    std::string& value)
-            {
-                const auto openTag = tag ("<", name);
-                const auto closeTag = tag ("</", name);
-                const auto open = text.find (openTag, elementStart);
-
-                if (open == std::string_view::npos || open >= elementEnd)
-                    return false;
-
-                const auto valueStart = open + openTag.size();
-                const auto close = text.find (closeTag, valueStart);
-
-                if (close == std::string_view::npos || close > elementEnd)
-                    return false;
-
-                value = std::string (text.substr (valueStart, close - valueStart));
-                return true;
+                // Several lines may add up to an absurd boost, or to an infinity.
+                result.curve.preamp = std::clamp (result.curve.preamp, lowestPreampDb, highestPreampDb);
             }
 
             // The converted value even when the text is not a number, so that a gain of
             // "abc" counts as 0; a NaN counts as 0 too, so that no band ever holds one.
-            static double convertedValue (const std::string& text)
+            static double convertedValue (const CurveNumber& number)
             {
-                const auto value = parseCurveNumber (text).value;
-                return std::isnan (value) ? 0.0 : value;
+                return std::isnan (number.value) ? 0.0 : number.value;
             }
 
             void readCalibrationFormat (std::string_view text)
             {
+                ForwardSearch bandEnds (text, "</Band_");
+                LineCounter lines (text);
+                ChildValue type (text, "Type"), frequency (text, "Freq"), gain (text, "Gain"), q (text, "Q");
+
+                // Each element read gives at most one finding; tens of thousands of them are
+                // cheaper written once into their place than moved as the list grows.
+                const auto lastEnd = text.rfind ("</Band_");
+                size_t elements = 0;
+
+                for (auto at = text.find ("<Band_"); at < lastEnd; at = text.find ("<Band_", at + 1))
+                    ++elements;
+
+                result.messages.reserve (elements);
+
                 for (auto start = text.find ("<Band_"); start != std::string_view::npos;
                      start = text.find ("<Band_", start + 1))
                 {
-                    const auto end = text.find ("</Band_", start);
+                    const auto end = bandEnds.from (start);
 
                     if (end == std::string_view::npos)
                         break;
 
-                    const int line =
-                        1
-                        + static_cast<int> (std::count (text.begin(),
-                                                        text.begin() + static_cast<std::ptrdiff_t> (start),
-                                                        '\n'));
-                    std::string typeValue, frequencyValue, gainValue, qValue;
+                    const int line = lines.lineOf (start);
+                    const auto typeValue = type.within (start, end);
+                    const auto frequencyValue = frequency.within (start, end);
 
-                    if (! childValue (text, start, end, "Type", typeValue)
-                        || ! childValue (text, start, end, "Freq", frequencyValue)
-                        || ! parseCurveNumber (frequencyValue).isNumber)
+                    if (! typeValue.has_value() || ! frequencyValue.has_value()
+                        || ! frequency.number (*frequencyValue).isNumber)
                     {
                         report (4, line);
                         continue;
                     }
 
                     CurveBand band;
-                    band.frequency = parseCurveNumber (frequencyValue).value;
-                    band.gain =
-                        childValue (text, start, end, "Gain", gainValue) ? convertedValue (gainValue) : 0.0;
-                    band.q = childValue (text, start, end, "Q", qValue) ? convertedValue (qValue) : 0.707;
+                    band.frequency = frequency.number (*frequencyValue).value;
 
-                    const auto typeWord = upperCase (typeValue);
+                    const auto gainValue = gain.within (start, end);
+                    const auto qValue = q.within (start, end);
+                    band.gain = gainValue.has_value() ? convertedValue (gain.number (*gainValue)) : 0.0;
+                    band.q = qValue.has_value() ? convertedValue (q.number (*qValue)) : 0.707;
 
-                    if (! findType (calibrationTypes, typeWord, band.type))
+                    if (! findType (calibrationTypes, *typeValue, band.type))
                     {
-                        report (3, line, typeWord);
+                        report (3, line, *typeValue);
                         continue;
                     }
 
@@ -335,8 +453,9 @@ namespace vigila
                         peak,
                         curveResponseDb (withoutPreamp, 20.0 * std::pow (1000.0, i / 200.0), 48000.0));
 
-                // Adding 0 turns the -0 of a curve without boost into a plain 0.
-                result.curve.preamp = -std::ceil (10.0 * peak) / 10.0 + 0.0;
+                // Adding 0 turns the -0 of a curve without boost into a plain 0. The bound is
+                // never reached by a curve within the band limits.
+                result.curve.preamp = std::max (lowestPreampDb, -std::ceil (10.0 * peak) / 10.0 + 0.0);
             }
         };
 
@@ -352,7 +471,15 @@ namespace vigila
 
     CurveNumber parseCurveNumber (std::string_view token)
     {
-        std::string copy (token);
+        // strtod reads white space, then at most a run of these characters (digits, signs,
+        // points, exponents, hexadecimal digits, "inf", "nan(…)"): only that much is copied, so
+        // that a long token costs no more than the part strtod reads.
+        const auto number = std::min (token.find_first_not_of (" \t\n\v\f\r"), token.size());
+        const auto readable = std::min (
+            token.find_first_not_of ("0123456789+-.,()_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                     number),
+            token.size());
+        std::string copy (token.substr (0, readable));
         std::replace (copy.begin(), copy.end(), ',', '.');
 
         char* end = nullptr;

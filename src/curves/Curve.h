@@ -40,6 +40,13 @@ namespace vigila
 
     constexpr int maximumBands = 12;
 
+    // Every preamp the reader gives lies within these bounds, so that the writer's text of any
+    // curve read reads back at the same level. The top keeps a file from blasting the listener;
+    // the bottom lies below the deepest cut the calibration format can compute: twelve bands of
+    // at most +30 dB, which the steepest shelf overshoots to some +56 dB.
+    constexpr double lowestPreampDb = -720.0;
+    constexpr double highestPreampDb = 30.0;
+
     // One finding of the reader. Codes: 0 preamp without a number, 1 graphic-EQ curve,
     // 2 empty filter, 3 unsupported type (text holds the word), 4 no frequency, 5 more than
     // twelve filters.

@@ -321,7 +321,11 @@ double EqPanel::parseEditedNumber (const juce::String& typed, double fallback)
 void EqPanel::applyFieldEdits()
 {
     auto curve = processor.getCurve();
-    curve.preamp = juce::jlimit (-30.0, 30.0, parseEditedNumber (preampEditor.getText(), curve.preamp));
+    // The field is read back on every edit, of any field: a calibration file's cut may lie below
+    // the -30 dB a typed preamp is held to, and must not come back louder.
+    curve.preamp = juce::jlimit (juce::jmin (-30.0, curve.preamp),
+                                 30.0,
+                                 parseEditedNumber (preampEditor.getText(), curve.preamp));
 
     if (isValidBand (curve, graph.selectedBand))
     {

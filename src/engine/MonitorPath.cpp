@@ -96,7 +96,9 @@ namespace vigila
 
     void MonitorPath::setVolume (float volumeDb) noexcept
     {
-        if (volumeDb == volume)
+        // A NaN would never equal the stored volume and would make every gain NaN for good; an
+        // infinity would jump to silence or to infinite gain. The last finite volume stays.
+        if (volumeDb == volume || ! std::isfinite (volumeDb))
             return;
 
         volume = volumeDb;

@@ -25,7 +25,7 @@ namespace vigila
         void setMode (int index) noexcept;
         void setDim (bool on) noexcept;
         void setMute (bool on) noexcept;
-        void setVolume (float volumeDb) noexcept;
+        void setVolume (float volumeDb) noexcept; // a NaN or an infinity is ignored
 
         // Redesigns every filter for the rate, clears their states and jumps to the target
         // gains without a ramp. A rate of 0 or less counts as 48000 Hz.

@@ -3,7 +3,10 @@
 #include "editor/VigilaEditor.h"
 #include "engine/SavedState.h"
 #include "host/VigilaEmbed.h"
+#include "settings/SafeXml.h"
 #include "settings/UserSettings.h"
+
+#include <cmath>
 
 namespace
 {
@@ -89,7 +92,7 @@ void VigilaAudioProcessor::setCurve (const vigila::Curve& newCurve, const juce::
     {
         const juce::ScopedLock lock (curveLock);
         curve = newCurve;
-        curveName = name;
+        curveName = vigila::withValidCodePoints (name);
     }
 
     rebuildCorrection (getSampleRate());
@@ -130,7 +133,7 @@ void VigilaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     feedMonitorParameters();
     monitor.prepare (sampleRate);
-    correction.setEnabled (headphonesParam->get());
+    correction.setEnabled (isCorrectionOn());
     correction.prepare (sampleRate);
     rebuildCorrection (sampleRate);
 }
@@ -161,7 +164,7 @@ void VigilaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     takeStagedDesign();
     feedMonitorParameters();
-    correction.setEnabled (headphonesParam->get());
+    correction.setEnabled (isCorrectionOn());
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
@@ -183,12 +186,31 @@ void VigilaAudioProcessor::takeStagedDesign() noexcept
     }
 }
 
+namespace
+{
+    // The value as the host set it (0 to 1), read once: a value read twice could be finite
+    // when tested and NaN when used. JUCE's typed parameters hide getValue; the base shows it.
+    float keepFinite (const juce::AudioProcessorParameter& parameter, float& lastFinite) noexcept
+    {
+        if (const auto value = parameter.getValue(); std::isfinite (value))
+            lastFinite = value;
+
+        return lastFinite;
+    }
+} // namespace
+
 void VigilaAudioProcessor::feedMonitorParameters() noexcept
 {
-    monitor.setMode (modeParam->getIndex());
-    monitor.setDim (dimParam->get());
-    monitor.setMute (muteParam->get());
+    const auto mode = keepFinite (*modeParam, held.mode);
+    monitor.setMode (juce::roundToInt (modeParam->convertFrom0to1 (mode)));
+    monitor.setDim (keepFinite (*dimParam, held.dim) >= 0.5f);
+    monitor.setMute (keepFinite (*muteParam, held.mute) >= 0.5f);
     monitor.setVolume (volumeParam->get());
+}
+
+bool VigilaAudioProcessor::isCorrectionOn() noexcept
+{
+    return keepFinite (*headphonesParam, held.headphones) >= 0.5f;
 }
 
 double VigilaAudioProcessor::getTailLengthSeconds() const

@@ -2,6 +2,7 @@
 
 #include "curves/Curve.h"
 #include "engine/CorrectionEq.h"
+#include "engine/LastFiniteValues.h"
 #include "engine/MonitorMode.h"
 #include "engine/MonitorPath.h"
 
@@ -100,8 +101,25 @@ public:
     vigila::CorrectionEq correction;
 
 private:
-    // Hands the current parameter values to the monitor path; reads atomics only.
+    // Hands the current parameter values to the monitor path; reads atomics only. A value that
+    // is not finite (one that reached the parameter before lastFiniteValues put it right, or
+    // unannounced) leaves the last finite one in force.
     void feedMonitorParameters() noexcept;
+
+    // Whether "headphones" asks for the correction, by the same rule.
+    bool isCorrectionOn() noexcept;
+
+    // Puts the last finite value back into a parameter a host sent NaN or an infinity.
+    LastFiniteValues lastFiniteValues{ *this };
+
+    // The values the audio thread last read finite, as the host sets them (0 to 1); only the
+    // audio thread and prepareToPlay touch them. The monitor path keeps the volume itself.
+    struct HeldValues
+    {
+        float mode = 0.0f, dim = 0.0f, mute = 0.0f, headphones = 0.0f;
+    };
+
+    HeldValues held;
 
     // Installs a waiting correction design if the staging slot is free this instant.
     void takeStagedDesign() noexcept;

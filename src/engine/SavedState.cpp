@@ -87,6 +87,23 @@ namespace vigila
                     child->setAttribute ("value", juce::var (*value).toString());
             }
         }
+
+        // Every block saved must restore: whatever characters the tree holds that are no
+        // characters at all become U+FFFD (see withValidCodePoints).
+        void replaceInvalidCharacters (juce::XmlElement& xml)
+        {
+            for (int index = 0; index < xml.getNumAttributes(); ++index)
+            {
+                const auto value = xml.getAttributeValue (index);
+                const auto valid = withValidCodePoints (value);
+
+                if (valid != value)
+                    xml.setAttribute (xml.getAttributeName (index), valid);
+            }
+
+            for (auto* child : xml.getChildIterator())
+                replaceInvalidCharacters (*child);
+        }
     } // namespace
 
     void writeStateBlock (juce::XmlElement& xml, const StateExtras& extras, juce::MemoryBlock& destination)
@@ -116,6 +133,7 @@ namespace vigila
             xml.setAttribute ("uiH", restoredHeight);
         }
 
+        replaceInvalidCharacters (xml);
         juce::AudioProcessor::copyXmlToBinary (xml, destination);
     }
 

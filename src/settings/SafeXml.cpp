@@ -4,6 +4,14 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <vector>
+
+#if ! JUCE_WINDOWS
+    #include <cerrno>
+    #include <fcntl.h>
+    #include <sys/stat.h>
+    #include <unistd.h>
+#endif
 
 namespace vigila
 {
@@ -160,18 +168,110 @@ namespace vigila
         return startOfDocument (text) != std::string_view::npos;
     }
 
+    juce::String withValidCodePoints (const juce::String& text)
+    {
+        // A NUL cannot be inside a string: decoded from a stray byte, it stands for one too.
+        const auto isCharacter = [] (juce::juce_wchar c)
+        {
+            const auto code = static_cast<juce::uint32> (c);
+            return code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+        };
+
+        std::vector<juce::juce_wchar> characters;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            characters.push_back (isCharacter (c) ? c : static_cast<juce::juce_wchar> (0xfffd));
+        }
+
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+    }
+
+    namespace
+    {
+        // The bytes of a regular file of at most maxBytes. A FIFO would wait for a writer and a
+        // device such as /dev/zero never ends, while the file system gives both a size of 0: so
+        // the file is opened without waiting, checked on its open descriptor (nothing can be
+        // swapped in between), and read up to one byte past the limit, whatever it claims.
+        std::optional<std::string> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+        {
+            const auto limit = static_cast<size_t> (std::max<juce::int64> (maxBytes, 0));
+            std::string bytes;
+#if JUCE_WINDOWS
+            juce::FileInputStream in (file);
+
+            if (! file.existsAsFile() || ! in.openedOk())
+                return std::nullopt;
+
+            bytes.resize (limit + 1);
+            const auto size = in.read (bytes.data(), static_cast<int> (bytes.size()));
+
+            if (size < 0)
+                return std::nullopt;
+
+            bytes.resize (static_cast<size_t> (size));
+#else
+            const int descriptor =
+                ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+            if (descriptor < 0)
+                return std::nullopt;
+
+            struct stat status = {};
+
+            if (fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+            {
+                ::close (descriptor);
+                return std::nullopt;
+            }
+
+            bytes.resize (std::min (static_cast<size_t> (std::max<off_t> (status.st_size, 0)), limit) + 1);
+            size_t size = 0;
+            bool isReadable = true;
+
+            while (size <= limit)
+            {
+                if (size == bytes.size())
+                    bytes.resize (std::min (2 * size, limit + 1));
+
+                const auto count = ::read (descriptor, bytes.data() + size, bytes.size() - size);
+
+                if (count > 0)
+                    size += static_cast<size_t> (count);
+                else if (count == 0)
+                    break;
+                else if (errno != EINTR)
+                {
+                    isReadable = false;
+                    break;
+                }
+            }
+
+            ::close (descriptor);
+
+            if (! isReadable)
+                return std::nullopt;
+
+            bytes.resize (size);
+#endif
+            if (bytes.size() > limit)
+                return std::nullopt;
+
+            return bytes;
+        }
+    } // namespace
+
     std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes)
     {
-        if (! file.existsAsFile() || file.getSize() > maxBytes)
+        const auto bytes = readRegularFile (file, maxBytes);
+
+        if (! bytes.has_value())
             return std::nullopt;
 
-        juce::MemoryBlock bytes;
-
-        if (! file.loadFileAsData (bytes) || static_cast<juce::int64> (bytes.getSize()) > maxBytes)
-            return std::nullopt;
-
-        const auto* data = static_cast<const unsigned char*> (bytes.getData());
-        const auto size = bytes.getSize();
+        const auto* data = reinterpret_cast<const unsigned char*> (bytes->data());
+        const auto size = bytes->size();
         const bool isUtf16 =
             size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
 

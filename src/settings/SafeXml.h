@@ -17,8 +17,14 @@ namespace vigila
     // else the reader could choke on (other processing instructions, a DTD, CDATA).
     bool isSafeXmlText (std::string_view text);
 
-    // A file's text, when the file is at most maxBytes long and its text is safe for JUCE's XML
-    // reader: UTF-8 with or without a byte-order mark, or UTF-16 with one, as the reader takes
-    // files.
+    // The text with every code point that is no character (a UTF-16 surrogate, a number above
+    // U+10FFFF, whatever bytes that are not UTF-8 decode to) replaced by U+FFFD. JUCE's XML
+    // writer writes such a code point as a reference to its number, which the check above
+    // refuses, so text meant to be written and read back passes here first.
+    juce::String withValidCodePoints (const juce::String& text);
+
+    // A file's text, when the file is a regular one (or a link to one) of at most maxBytes and
+    // its text is safe for JUCE's XML reader: UTF-8 with or without a byte-order mark, or UTF-16
+    // with one, as the reader takes files. A FIFO or a device is neither waited for nor read.
     std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes);
 } // namespace vigila

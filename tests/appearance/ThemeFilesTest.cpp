@@ -1,7 +1,16 @@
 #include "appearance/ThemeFiles.h"
 #include "settings/UserSettings.h"
+#include "support/ChildProcessCheck.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -130,6 +139,41 @@ namespace
         EXPECT_FALSE (readThemeFile (themeFile ("instruction.fltema", instruction)).has_value());
         const auto cutReference = themeText().replace ("/>", ">&#x");
         EXPECT_FALSE (readThemeFile (themeFile ("reference.fltema", cutReference)).has_value());
+    }
+
+    // A FIFO waits for a writer, /dev/zero never ends, and the file system gives both a size of
+    // 0: neither may hang the host or fill its memory, as a chosen theme or as the stored one.
+    TEST_F (ThemeFiles, OnlyRegularFilesAreReadAndNeverBeyondTheLimit)
+    {
+        ASSERT_TRUE (themesFolder().createDirectory());
+        const auto fifo = themesFolder().getChildFile ("Tubo.fltema");
+        ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto zero = themesFolder().getChildFile ("Cero.fltema");
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
+
+        for (const auto& odd : { fifo, zero })
+        {
+            SCOPED_TRACE (odd.getFileName());
+            settings.storeThemeFileName (odd.getFileName());
+
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    loadStoredTheme (settings);
+                    return ! readThemeFile (odd).has_value() && ! applyThemeFile (settings, odd)
+                           && currentPalette() == turquesaPalette && currentThemeFileName().isEmpty();
+                }));
+
+            // Nothing lost: the file is where it was, and so is the choice naming it.
+            EXPECT_TRUE (odd.exists());
+            EXPECT_EQ (settings.storedThemeFileName(), odd.getFileName());
+        }
+
+        // A link to a theme file reads as the theme.
+        const auto real = themeFile ("Real.fltema", themeText());
+        const auto link = themesFolder().getChildFile ("Enlace.fltema");
+        ASSERT_TRUE (real.createSymbolicLink (link, false));
+        EXPECT_TRUE (readThemeFile (link).has_value());
     }
 
     TEST_F (ThemeFiles, AFileWithoutANameIsNamedAfterItself)
@@ -261,6 +305,104 @@ namespace
         }
 
         documents.getChildFile ("Fuera.fltema").deleteFile();
+    }
+
+    // JUCE reads a path starting with "~" as a home folder: "~root" is root's, "~" the user's,
+    // and "~x" a name relative to the host's working folder. As theme names they are plain
+    // names, and their files lie in the themes folder like any other.
+    TEST_F (ThemeFiles, NamesStartingWithATildeStayInsideTheFolder)
+    {
+        for (const auto* name : { "~x.fltema", "~.fltema", "~root.fltema", "~x", "~", "~root" })
+        {
+            SCOPED_TRACE (name);
+            const juce::File inside (themesFolder().getFullPathName() + "/" + name);
+            ASSERT_EQ (inside.getParentDirectory(), themesFolder());
+            ASSERT_EQ (themeFileNamed (name), inside);
+
+            ASSERT_TRUE (writeThemeFile ({ "Noche", sample() }, *themeFileNamed (name)));
+            EXPECT_TRUE (inside.existsAsFile());
+
+            settings.storeThemeFileName (name);
+            loadStoredTheme (settings);
+            EXPECT_EQ (currentPalette(), sample());
+            EXPECT_EQ (currentThemeFileName(), name);
+
+            inside.deleteFile();
+            restoreDefaultTheme (settings);
+        }
+
+        // The folder's own name, or one that leaves it, names no theme file.
+        for (const auto* name : { "", ".", "..", "../Temas.fltema", "a/b.fltema" })
+            EXPECT_EQ (themeFileNamed (name), std::nullopt) << name;
+    }
+
+    int countOwnThreads()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    // The descriptor numbers a process holds open, in order.
+    juce::String descriptorsOf (int pid)
+    {
+        juce::StringArray numbers;
+
+        for (const auto& entry : juce::File ("/proc/" + juce::String (pid) + "/fd")
+                                     .findChildFiles (juce::File::findFilesAndDirectories, false))
+            numbers.add (entry.getFileName());
+
+        numbers.sortNatural();
+        return numbers.joinIntoString (" ");
+    }
+
+    // The desktop's opener may wait until the file manager closes, and the host may unload the
+    // plug-in meanwhile: nothing of ours may still wait for it, and it may hold none of the
+    // host's files open. A stand-in, first on the PATH, notes its argument and its process,
+    // then lingers as a file manager does.
+    TEST_F (ThemeFiles, OpeningAFolderLeavesNothingOfOursBehind)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto bin = home.getChildFile ("bin");
+        const auto opener = bin.getChildFile ("xdg-open");
+        ASSERT_TRUE (bin.createDirectory());
+        ASSERT_TRUE (opener.replaceWithText (
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.argument\"\necho $$ > \"$0.pid\"\nexec sleep 30\n",
+            false,
+            false,
+            "\n"));
+        ASSERT_TRUE (opener.setExecutePermission (true));
+        const auto searchPath = bin.getFullPathName().toStdString() + ":" + std::getenv ("PATH");
+        const ScopedEnvironment path ({ { "PATH", searchPath.c_str() } });
+
+        // A folder whose name a shell would misread, and a file of the host's left open.
+        const auto folder = home.getChildFile ("it's a \"$(touch pwned)\" `folder`");
+        ASSERT_TRUE (folder.createDirectory());
+        const int hostFile = ::open ("/dev/null", O_RDONLY);
+        const int threadsBefore = countOwnThreads();
+
+        showInFileBrowser (folder);
+        ::close (hostFile);
+
+        const auto pidFile = bin.getChildFile ("xdg-open.pid");
+
+        for (int wait = 0; wait < 100 && pidFile.loadFileAsString().trim().isEmpty(); ++wait)
+            juce::Thread::sleep (50);
+
+        const auto openerPid = pidFile.loadFileAsString().trim().getIntValue();
+        ASSERT_GT (openerPid, 0);
+
+        // Until it has become the lingering program, the stand-in's shell holds its script open.
+        const juce::File program ("/proc/" + juce::String (openerPid) + "/exe");
+
+        for (int wait = 0; wait < 100 && program.getLinkedTarget().getFileName() != "sleep"; ++wait)
+            juce::Thread::sleep (50);
+
+        EXPECT_EQ (countOwnThreads(), threadsBefore);
+        EXPECT_EQ (waitpid (-1, nullptr, WNOHANG), -1) << "a child of ours is still running";
+        EXPECT_EQ (bin.getChildFile ("xdg-open.argument").loadFileAsString(), folder.getFullPathName());
+        EXPECT_EQ (descriptorsOf (openerPid), "0 1 2");
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+
+        kill (openerPid, SIGTERM);
     }
 
     TEST_F (ThemeFiles, OpeningTheFolderCreatesItAndHandsItToTheOpener)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <string>
@@ -77,6 +78,68 @@ namespace
 
         // What was read back is already rounded: it writes to the very same text.
         EXPECT_EQ (vigila::writeCurveText (read.curve), text);
+    }
+
+    // The highest point of a curve between 20 Hz and 20 kHz, where the calibration reader looks.
+    double peakDb (const Curve& curve)
+    {
+        double peak = -1000.0;
+
+        for (int i = 0; i <= 2000; ++i)
+            peak = std::max (peak,
+                             vigila::curveResponseDb (curve, 20.0 * std::pow (1000.0, i / 2000.0), 48000.0));
+
+        return peak;
+    }
+
+    std::string calibrationOf (const std::string& band, int count)
+    {
+        std::string text = "<Calibration>\n";
+
+        for (int i = 1; i <= count; ++i)
+            text += "<Band_" + std::to_string (i) + ">" + band + "</Band_" + std::to_string (i) + ">\n";
+
+        return text + "</Calibration>\n";
+    }
+
+    // A saved state and SAVE both keep a curve as the writer's text: whatever a reader gives must
+    // come back from that text at the same level, its preamp included, and never louder.
+    TEST (CurveWriter, WhatTheReadersGiveKeepsItsLevelThroughTheText)
+    {
+        struct LevelCase
+        {
+            const char* name;
+            std::string text;
+        };
+
+        const LevelCase cases[] = {
+            { "two overlapping bells of +20 dB",
+              calibrationOf ("<Type>PEAK</Type><Freq>1000</Freq><Gain>20</Gain><Q>1</Q>", 2) },
+            // The steepest shelf overshoots its gain by some 26 dB: the deepest cut a calibration
+            // file can ask for.
+            { "twelve steep high shelves of +30 dB",
+              calibrationOf ("<Type>HIGH_SHELF</Type><Freq>7000</Freq><Gain>30</Gain><Q>20</Q>", 12) },
+            { "a deep preamp line", "Preamp: -669.5 dB\nFilter 1: ON PK Fc 1000 Hz Gain 30 dB Q 1\n" },
+            { "a preamp line beyond the range", "Preamp: -800 dB\n" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto first = vigila::parseCurveText (c.text);
+            const auto second = vigila::parseCurveText (vigila::writeCurveText (first.curve));
+            EXPECT_TRUE (second.usable);
+            EXPECT_TRUE (second.messages.empty());
+            EXPECT_EQ (second.curve.preamp, first.curve.preamp);
+            expectSameUpToTheWritersRounding (second.curve, first.curve);
+            EXPECT_LE (peakDb (second.curve), peakDb (first.curve) + 0.1);
+
+            // A computed cut keeps the whole curve at or below 0 dB.
+            if (c.text.starts_with ("<Calibration>"))
+            {
+                EXPECT_LE (peakDb (second.curve), 0.1);
+            }
+        }
     }
 
     // Switches the process's number formatting to German, with its decimal comma, for as long as

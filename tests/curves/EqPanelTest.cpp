@@ -449,6 +449,28 @@ namespace
         }
     }
 
+    // The cut a calibration file computes can be deeper than the -30 dB a typed preamp is held
+    // to; every edit reads the preamp field back, and must not make the curve louder.
+    TEST_F (PanelTest, ADeepCalibrationCutSurvivesEditsOfEveryField)
+    {
+        processor().setCurve ({ -40.1, { bell (1000, 20), bell (1000, 20, 0.5) } }, "Calibrada");
+        panel.selectBand (0);
+
+        type (panel.gainEditor, "19");
+        EXPECT_EQ (curve().preamp, -40.1);
+        EXPECT_EQ (curve().bands[0].gain, 19.0);
+
+        const auto shown = panel.preampEditor.getText();
+        type (panel.preampEditor, shown);
+        EXPECT_EQ (curve().preamp, -40.1);
+
+        // Typed, it goes no deeper than the cut already there, and may rise.
+        type (panel.preampEditor, "-45");
+        EXPECT_EQ (curve().preamp, -40.1);
+        type (panel.preampEditor, "-20");
+        EXPECT_EQ (curve().preamp, -20.0);
+    }
+
     TEST_F (PanelTest, ApplyingReadsBackEveryFieldAndSoRoundsTheBandToWhatIsShown)
     {
         processor().setCurve ({ -6.26, { { true, vigila::lowShelf, 1000.4, -3.46, 0.707 } } }, "Mine");

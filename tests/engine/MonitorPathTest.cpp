@@ -346,6 +346,32 @@ namespace
         }
     }
 
+    // A NaN volume would make every gain, and so every sample, NaN for good.
+    TEST (MonitorPath, ANonFiniteVolumeLeavesTheLastFiniteOneInForce)
+    {
+        for (const auto volume : { std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (volume);
+            MonitorPath path;
+            path.setVolume (-20.0f);
+            path.prepare (48000.0);
+            path.setVolume (volume);
+            EXPECT_FALSE (path.isRamping());
+
+            auto audio = signals::noise (2, 2048, 5);
+            const auto input = audio;
+            run (path, audio);
+
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                ASSERT_NEAR (audio.getSample (0, i), input.getSample (0, i) * 0.1, 1e-7) << i;
+                ASSERT_NEAR (audio.getSample (1, i), input.getSample (1, i) * 0.1, 1e-7) << i;
+            }
+        }
+    }
+
     TEST (MonitorPath, ARateOfZeroOrLessMeans48000)
     {
         for (const auto rate : { 0.0, -44100.0 })

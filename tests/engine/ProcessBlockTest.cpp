@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -156,6 +158,82 @@ namespace
         {
             ASSERT_NEAR (audio.getSample (0, i), input.getSample (0, i) * 0.1, 1e-7);
             ASSERT_NEAR (audio.getSample (1, i), input.getSample (0, i) * 0.1, 1e-7);
+        }
+    }
+
+    // A host or an automation lane may send NaN or an infinity. JUCE's parameters take a NaN
+    // as it comes, and turn an infinity into an end of the range (volume +12 dB, mode HIGHS).
+    // Played side by side with a processor that only ever got the finite value, the output
+    // must stay the very same.
+    TEST (ProcessBlock, NonFiniteParameterValuesLeaveTheLastFiniteOneInForce)
+    {
+        struct Setting
+        {
+            const char* id;
+            float value;
+        };
+
+        const Setting settings[] = {
+            { "mode", 1.0f }, { "dim", 1.0f }, { "mute", 1.0f }, { "volume", -20.0f }, { "headphones", 1.0f },
+        };
+
+        constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+        for (const auto& setting : settings)
+        {
+            for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity })
+            {
+                // Host notification or not: JUCE's wrappers tell the parameter's listeners, a
+                // bare setValue does not.
+                for (const bool notifying : { true, false })
+                {
+                    SCOPED_TRACE (testing::Message()
+                                  << setting.id << " " << bad << (notifying ? " notifying" : ""));
+
+                    // Unannounced, a value reaches the processor only as the parameter stored
+                    // it: the mode's index is already rounded, an infinite volume already an end.
+                    const juce::String id (setting.id);
+
+                    if (! notifying && (id == "mode" || (id == "volume" && std::isinf (bad))))
+                        continue;
+
+                    PluginHost reference, tested;
+
+                    for (auto* host : { &reference, &tested })
+                    {
+                        host->processor().setCurve ({ -6.0, {} }, "Menos seis");
+                        host->setParameter (setting.id, setting.value);
+                        host->prepare (48000.0, 256);
+                    }
+
+                    auto expected = signals::noise (2, 4096, 21);
+                    auto actual = expected;
+                    reference.process (expected, { 256 });
+                    tested.process (
+                        actual,
+                        { 256 },
+                        [&] (int firstSample)
+                        {
+                            if (firstSample != 1024)
+                                return;
+
+                            auto& parameter = *tested.processor().parameters.getParameter (setting.id);
+
+                            if (notifying)
+                                parameter.setValueNotifyingHost (bad);
+                            else
+                                static_cast<juce::AudioProcessorParameter&> (parameter).setValue (bad);
+                        });
+
+                    EXPECT_TRUE (signals::bitIdentical (actual, expected));
+                    EXPECT_EQ (tested.audioThreadAllocations(), 0);
+
+                    if (notifying)
+                    {
+                        EXPECT_FLOAT_EQ (tested.parameterValue (setting.id), setting.value);
+                    }
+                }
+            }
         }
     }
 

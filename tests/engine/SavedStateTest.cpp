@@ -66,6 +66,22 @@ namespace
         expectSameUpToTheWritersRounding (restored.processor().getCurve(), awkwardCurve());
     }
 
+    // A calibration file's computed cut may be deeper than any preamp typed by hand; reopening
+    // the project must not make the curve louder.
+    TEST (State, ACalibrationCurveKeepsItsLevelWhenReopened)
+    {
+        const std::string band = "<Type>PEAK</Type><Freq>1000</Freq><Gain>20</Gain><Q>1</Q>";
+        const auto calibration =
+            vigila::parseCurveText ("<Band_1>" + band + "</Band_1><Band_2>" + band + "</Band_2>").curve;
+        ASSERT_EQ (calibration.preamp, -40.0);
+
+        PluginHost original;
+        original.processor().setCurve (calibration, "Cascos");
+        PluginHost restored;
+        restored.restoreState (original.saveState());
+        EXPECT_EQ (restored.processor().getCurve(), calibration);
+    }
+
     TEST (State, IsJuceBinaryXmlWithTheCurveAsText)
     {
         PluginHost host;
@@ -155,6 +171,44 @@ namespace
         ASSERT_NE (resaved, nullptr);
         EXPECT_EQ (resaved->getIntAttribute ("uiW"), 30000);
         EXPECT_EQ (host.processor().lastEditorWidth.load(), 0);
+    }
+
+    // A file name can hold what is no character at all: an unpaired UTF-16 half on Windows, or
+    // bytes that are not UTF-8 on Linux, as JUCE decodes them. JUCE's XML writer writes such a
+    // character as a reference to its number, which the state's reader refuses.
+    TEST (State, ANameWithInvalidCharactersStillRoundTrips)
+    {
+        for (const int invalid : { 0xd800, 0xdfff, 0x110000 })
+        {
+            SCOPED_TRACE (testing::Message() << std::hex << invalid);
+            PluginHost original;
+            original.setParameter ("mode", 4.0f);
+            original.setParameter ("volume", -7.5f);
+            original.processor().lastEditorWidth = 900;
+            original.processor().lastEditorHeight = 700;
+            original.processor().setCurve (
+                awkwardCurve(),
+                "Cascos " + String::charToString (static_cast<juce::juce_wchar> (invalid)) + " B");
+            const auto replaced = String::fromUTF8 ("Cascos \xef\xbf\xbd B");
+            EXPECT_EQ (original.processor().getCurveName(), replaced);
+
+            PluginHost restored;
+            restored.restoreState (original.saveState());
+            EXPECT_EQ (restored.parameterValue ("mode"), 4.0f);
+            EXPECT_FLOAT_EQ (restored.parameterValue ("volume"), -7.5f);
+            EXPECT_EQ (restored.processor().lastEditorWidth.load(), 900);
+            EXPECT_EQ (restored.processor().lastEditorHeight.load(), 700);
+            EXPECT_EQ (restored.processor().getCurveName(), replaced);
+            expectSameUpToTheWritersRounding (restored.processor().getCurve(), awkwardCurve());
+        }
+
+        // Wherever else the tree holds such characters, its save still restores.
+        PluginHost host;
+        host.setParameter ("mode", 3.0f);
+        host.processor().parameters.state.setProperty ("other", String::charToString (0xd800), nullptr);
+        PluginHost again;
+        again.restoreState (host.saveState());
+        EXPECT_EQ (again.parameterValue ("mode"), 3.0f);
     }
 
     TEST (State, CurveAndNameNeverBecomeTreeProperties)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -128,6 +131,99 @@ namespace
         juce::MemoryBlock result;
         juce::AudioProcessor::copyXmlToBinary (*xml, result);
         return result;
+    }
+
+    bool isFinite (const juce::AudioBuffer<float>& audio)
+    {
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                if (! std::isfinite (audio.getSample (channel, i)))
+                    return false;
+
+        return true;
+    }
+
+    // A host or an automation lane may send NaN or an infinity for any parameter. Played side
+    // by side with an instance that only ever got the finite value, the output stays the same
+    // for a NaN. An infinity also reaches the plug-in through its VST3 edit controller, whose
+    // parameters bring it to 0 or 1 before any code of ours sees it: it takes that end of the
+    // range, and the output stays finite.
+    TEST (Vst3Plugin, NonFiniteHostValuesLeaveTheLastFiniteOneInForce)
+    {
+        HostedVst3 reference, tested;
+
+        // A curve that only lowers the level, so that switching the correction shows.
+        juce::MemoryBlock saved;
+        reference.plugin().getStateInformation (saved);
+        auto pluginXml = pluginStateXml (componentState (saved));
+        ASSERT_NE (pluginXml, nullptr);
+        pluginXml->setAttribute ("curve", "Preamp: -6.0 dB\n");
+        const auto withCurve = withPluginState (saved, *pluginXml);
+
+        for (auto* hosted : { &reference, &tested })
+            hosted->plugin().setStateInformation (withCurve.getData(),
+                                                  static_cast<int> (withCurve.getSize()));
+
+        struct Setting
+        {
+            int index;
+            float value, neutral;
+        };
+
+        // MONO, DIM, MUTE, -20 dB, correction on; each then back to its neutral value.
+        const Setting settings[] = {
+            { 0, 1.0f / 9.0f, 0.0f }, { 1, 1.0f, 0.0f },
+            { 2, 1.0f, 0.0f },        { 3, 40.0f / 72.0f, 60.0f / 72.0f },
+            { 4, 1.0f, 0.0f },
+        };
+
+        constexpr auto infinity = std::numeric_limits<float>::infinity();
+        juce::MidiBuffer midi;
+        std::uint32_t seed = 1;
+
+        const auto play = [&] (int samples)
+        {
+            auto expected = signals::noise (2, samples, ++seed);
+            auto actual = expected;
+
+            for (int start = 0; start < samples; start += 512)
+            {
+                juce::AudioBuffer<float> expectedBlock (expected.getArrayOfWritePointers(), 2, start, 512);
+                juce::AudioBuffer<float> actualBlock (actual.getArrayOfWritePointers(), 2, start, 512);
+                reference.plugin().processBlock (expectedBlock, midi);
+                tested.plugin().processBlock (actualBlock, midi);
+            }
+
+            return std::pair (signals::bitIdentical (actual, expected), isFinite (actual));
+        };
+
+        for (const auto& setting : settings)
+        {
+            for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity })
+            {
+                SCOPED_TRACE (testing::Message() << "parameter " << setting.index << " " << bad);
+
+                for (auto* hosted : { &reference, &tested })
+                    hosted->setNormalised (setting.index, setting.value);
+
+                ASSERT_TRUE (play (2048).first);
+                tested.setNormalised (setting.index, bad);
+                const auto [same, finite] = play (4096);
+                EXPECT_TRUE (finite);
+
+                if (std::isnan (bad))
+                {
+                    EXPECT_TRUE (same);
+                }
+
+                // Both back to neutral, and past any ramp, play alike again.
+                for (auto* hosted : { &reference, &tested })
+                    hosted->setNormalised (setting.index, setting.neutral);
+
+                play (2048);
+                ASSERT_TRUE (play (2048).first);
+            }
+        }
     }
 
     // The state as a VST3 host keeps it in a project: saved from one instance, restored into a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,40 @@ namespace
         {
             SCOPED_TRACE (c.what);
             EXPECT_EQ (vigila::isSafeXmlText (c.text), c.isSafe);
+        }
+    }
+
+    // What JUCE's writer makes of the result is always text the check above lets through.
+    TEST (SafeXml, CodePointsThatAreNoCharactersBecomeReplacementCharacters)
+    {
+        const auto fromCodes = [] (std::initializer_list<juce::juce_wchar> codes)
+        {
+            std::vector<juce::juce_wchar> text (codes);
+            text.push_back (0);
+            return juce::String (juce::CharPointer_UTF32 (text.data()));
+        };
+
+        const std::pair<juce::String, juce::String> cases[] = {
+            { juce::String::fromUTF8 ("Mía — 🎧"), juce::String::fromUTF8 ("Mía — 🎧") },
+            { fromCodes ({ 'a', 0xd800, 'b' }), fromCodes ({ 'a', 0xfffd, 'b' }) },
+            { fromCodes ({ 0xdfff, 0xdbff, 0xdc00 }), fromCodes ({ 0xfffd, 0xfffd, 0xfffd }) },
+            { fromCodes ({ 0x10ffff, 0x110000, 0x7fffffff }), fromCodes ({ 0x10ffff, 0xfffd, 0xfffd }) },
+            { juce::String::fromUTF8 ("x\xff\xfey"), {} },
+        };
+
+        for (const auto& [text, expected] : cases)
+        {
+            const auto valid = vigila::withValidCodePoints (text);
+
+            if (expected.isNotEmpty())
+            {
+                EXPECT_EQ (valid, expected) << text;
+            }
+
+            juce::XmlElement xml ("V");
+            xml.setAttribute ("a", valid);
+            EXPECT_TRUE (vigila::isSafeXmlText (xml.toString().toStdString())) << xml.toString();
+            EXPECT_EQ (juce::parseXML (xml.toString())->getStringAttribute ("a"), valid);
         }
     }
 

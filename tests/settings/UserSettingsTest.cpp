@@ -1,9 +1,12 @@
 #include "settings/UserSettings.h"
+#include "support/ChildProcessCheck.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace
 {
@@ -135,6 +138,49 @@ namespace
             settings.setTipsEnabled (false);
             EXPECT_EQ (storedValue ("tips"), "0");
             EXPECT_EQ (storedValue ("lang"), "absent");
+        }
+    }
+
+    // A FIFO waits for a writer, /dev/zero never ends, and the file system gives both a size of
+    // 0: at the settings path, neither may hang the host or fill its memory.
+    TEST_F (UserSettingsTest, AFifoOrADeviceReadsAsEmptyWithoutWaitingOrReading)
+    {
+        const auto file = UserSettings::settingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+        for (const bool isFifo : { true, false })
+        {
+            SCOPED_TRACE (isFifo ? "FIFO" : "link to /dev/zero");
+            file.deleteFile();
+
+            if (isFifo)
+            {
+                ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+            }
+            else
+            {
+                ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, false));
+            }
+
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    UserSettings settings;
+                    return settings.isEnglish() && settings.tipsEnabled()
+                           && settings.storedThemeFileName().isEmpty();
+                }));
+            EXPECT_TRUE (file.exists());
+            EXPECT_FALSE (file.existsAsFile() && file.getSize() > 0);
+
+            // A change is kept: the save puts a settings file of its own in their place.
+            EXPECT_TRUE (passesInAChildProcess (
+                []
+                {
+                    UserSettings().setTipsEnabled (false);
+                    return ! UserSettings().tipsEnabled();
+                }));
+            ASSERT_TRUE (std::filesystem::is_regular_file (file.getFullPathName().toStdString()));
+            EXPECT_EQ (storedValue ("tips"), "0");
         }
     }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+// Runs a check in a child process with a few seconds and a little memory to spare, so that a
+// call that waits for ever or reads without end fails its test instead of stalling the run or
+// exhausting the machine. True when the check returned true in time. The child shares nothing
+// with the test afterwards: whatever it changes in memory is gone with it, files stay.
+bool passesInAChildProcess (const std::function<bool()>& check, int seconds = 10);
