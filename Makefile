@@ -21,9 +21,11 @@ VST3_DIR := $(HOME)/.vst3
 LV2_DIR := $(HOME)/.lv2
 BIN_DIR := $(HOME)/.local/bin
 
-# Without a display, the tests meet a real X server all the same.
+# Without a display, the tests meet a real X server all the same. It must not start afresh
+# whenever its last client leaves: with tests running side by side, one that connects during
+# such a reset would find neither the server nor the atoms made for it.
 ifeq ($(strip $(DISPLAY)),)
-    UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24"
+    UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 endif
 
 .PHONY: all deps release install test test-juce8 test-tsan bench picture fuzz run clean

@@ -8,7 +8,7 @@ int main (int argc, char** argv)
 {
     const TestProgramEnvironment environment;
     ::testing::InitGoogleTest (&argc, argv);
-    createWindowManagerAtoms();
+    prepareBareXServer();
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
 }
