@@ -49,7 +49,8 @@ void prepareBareXServer()
         return;
     }
 
-    // The ones JUCE looks up without creating them.
+    // The ones JUCE looks up without creating them. The connection is left open: when its last
+    // client goes, an X server starts afresh and forgets its atoms.
     for (const char* name : { "WM_PROTOCOLS",
                               "WM_TAKE_FOCUS",
                               "WM_DELETE_WINDOW",
@@ -60,7 +61,5 @@ void prepareBareXServer()
                               "_NET_WM_STATE",
                               "_NET_WM_STATE_HIDDEN" })
         XInternAtom (display, name, False);
-
-        // Left open: when its last client goes, an X server starts afresh and forgets its atoms.
 #endif
 }
