@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <optional>
 
@@ -18,14 +19,17 @@ namespace vigila
     {
         constexpr std::string_view whiteSpace = " \t\r\v\f";
 
+        void toUpperCase (std::string& text)
+        {
+            for (auto& c : text)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char> (c - 'a' + 'A');
+        }
+
         std::string upperCase (std::string_view text)
         {
             std::string result (text);
-
-            for (auto& c : result)
-                if (c >= 'a' && c <= 'z')
-                    c = static_cast<char> (c - 'a' + 'A');
-
+            toUpperCase (result);
             return result;
         }
 
@@ -125,13 +129,50 @@ namespace vigila
             while (cut > 0 && (static_cast<unsigned char> (word[cut]) & 0xc0) == 0x80)
                 --cut;
 
-            return upperCase (word.substr (0, cut)) + "\u2026";
+            // Built in place: a crafted text can ask for this tens of thousands of times.
+            std::string shown;
+            shown.reserve (cut + 3);
+            shown.append (word.data(), cut);
+            toUpperCase (shown);
+            shown += "\u2026";
+            return shown;
         }
 
         // Band elements may nest and overlap, so the calibration reader asks the same questions
         // of many elements at once. These answer them with every position moving forward only,
         // each stretch of the text looked at a bounded number of times: the whole reading stays
         // linear in the text's length, whatever its shape.
+
+        // The first place of a short, non-empty marker at or after a position: what
+        // std::string_view::find gives, without a library call for every candidate, since in a
+        // crafted text nearly every '<' starts one.
+        size_t findMarker (std::string_view text, std::string_view marker, size_t position)
+        {
+            if (position > text.size() || marker.size() > text.size() - position)
+                return std::string_view::npos;
+
+            const auto* const begin = text.data();
+            const auto* const lastStart = begin + text.size() - marker.size();
+
+            for (auto* at = begin + position; at <= lastStart; ++at)
+            {
+                at = static_cast<const char*> (
+                    std::memchr (at, marker.front(), static_cast<size_t> (lastStart - at) + 1));
+
+                if (at == nullptr)
+                    break;
+
+                size_t matched = 1;
+
+                while (matched < marker.size() && at[matched] == marker[matched])
+                    ++matched;
+
+                if (matched == marker.size())
+                    return static_cast<size_t> (at - begin);
+            }
+
+            return std::string_view::npos;
+        }
 
         // The first place of a marker at or after a position that never moves back.
         class ForwardSearch
@@ -147,7 +188,7 @@ namespace vigila
             {
                 if (! searched || (found != std::string_view::npos && found < position))
                 {
-                    found = text.find (marker, position);
+                    found = findMarker (text, marker, position);
                     searched = true;
                 }
 
@@ -395,17 +436,18 @@ namespace vigila
                 ChildValue type (text, "Type"), frequency (text, "Freq"), gain (text, "Gain"), q (text, "Q");
 
                 // Each element read gives at most one finding; tens of thousands of them are
-                // cheaper written once into their place than moved as the list grows.
+                // cheaper written once into their place than moved as the list grows. No element
+                // starting after the last closing tag can end.
                 const auto lastEnd = text.rfind ("</Band_");
-                size_t elements = 0;
+                std::vector<size_t> starts;
 
-                for (auto at = text.find ("<Band_"); at < lastEnd; at = text.find ("<Band_", at + 1))
-                    ++elements;
+                for (auto at = findMarker (text, "<Band_", 0); at < lastEnd;
+                     at = findMarker (text, "<Band_", at + 1))
+                    starts.push_back (at);
 
-                result.messages.reserve (elements);
+                result.messages.reserve (starts.size());
 
-                for (auto start = text.find ("<Band_"); start != std::string_view::npos;
-                     start = text.find ("<Band_", start + 1))
+                for (const auto start : starts)
                 {
                     const auto end = bandEnds.from (start);
 
