@@ -3,6 +3,7 @@
 #include "settings/UserSettings.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -41,8 +42,21 @@ const Palette turquesaPalette = {
 
 namespace
 {
-    // Turquesa from the moment the library is loaded, before any instance exists.
-    Palette palette = turquesaPalette;
+    // The theme in use. Turquesa from the moment the library is loaded, before any instance
+    // exists. Read and replaced on JUCE's message thread and on the thread REAPER paints its
+    // embedded view on, so always under the lock.
+    struct CurrentTheme
+    {
+        std::mutex lock;
+        Palette palette = turquesaPalette;
+        juce::String fileName;
+    };
+
+    CurrentTheme& currentTheme()
+    {
+        static CurrentTheme theme;
+        return theme;
+    }
 } // namespace
 
 const juce::Colour alerta (0xffff6a4du);
@@ -77,9 +91,11 @@ juce::String roleLabel (int role, bool english)
     return juce::String::fromUTF8 (english ? names.english : names.spanish);
 }
 
-const Palette& currentPalette()
+Palette currentPalette()
 {
-    return palette;
+    auto& theme = currentTheme();
+    const std::scoped_lock hold (theme.lock);
+    return theme.palette;
 }
 
 int paletteGeneration()
@@ -87,26 +103,39 @@ int paletteGeneration()
     return generation.load();
 }
 
-juce::String& currentThemeFileName()
+juce::String currentThemeFileName()
 {
-    static juce::String fileName;
-    return fileName;
+    auto& theme = currentTheme();
+    const std::scoped_lock hold (theme.lock);
+    return theme.fileName;
 }
 
 void setCurrentPalette (const Palette& newPalette)
 {
-    palette = newPalette;
+    auto& theme = currentTheme();
+    const std::scoped_lock hold (theme.lock);
+    theme.palette = newPalette;
+    ++generation;
+}
+
+void setCurrentTheme (const juce::String& fileName, const Palette& newPalette)
+{
+    auto& theme = currentTheme();
+    const std::scoped_lock hold (theme.lock);
+    theme.fileName = fileName;
+    theme.palette = newPalette;
     ++generation;
 }
 
 void previewPalette (const Palette& newPalette)
 {
-    palette = newPalette;
+    auto& theme = currentTheme();
+    const std::scoped_lock hold (theme.lock);
+    theme.palette = newPalette;
 }
 
 void restoreDefaultTheme (UserSettings& settings)
 {
-    currentThemeFileName() = {};
     settings.storeThemeFileName ({});
-    setCurrentPalette (turquesaPalette);
+    setCurrentTheme ({}, turquesaPalette);
 }

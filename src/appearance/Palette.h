@@ -38,17 +38,21 @@ extern const Palette turquesaPalette;
 // The alert colour of warning states: in no theme, never changed.
 extern const juce::Colour alerta;
 
-// The palette in use, shared by every window of every instance in the process.
-const Palette& currentPalette();
+// The palette in use, shared by every window of every instance in the process. A copy: REAPER's
+// embedded view paints on a thread of the host's while windows change the theme on JUCE's.
+Palette currentPalette();
 
 // Grows on every replacement of the palette except live previews; windows poll it.
 int paletteGeneration();
 
 // File name, with extension, of the theme file in use; empty for the built-in theme.
-juce::String& currentThemeFileName();
+juce::String currentThemeFileName();
 
 // Makes a palette current and tells every window (the generation grows).
 void setCurrentPalette (const Palette& palette);
+
+// Makes a theme current, its file name and its palette together, and tells every window.
+void setCurrentTheme (const juce::String& fileName, const Palette& palette);
 
 // Shows a palette at the next repaint without telling the other windows (theme editor preview).
 void previewPalette (const Palette& palette);

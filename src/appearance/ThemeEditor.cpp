@@ -111,7 +111,7 @@ namespace ui::tema
 
     void Editor::paint (juce::Graphics& g)
     {
-        const auto& palette = currentPalette();
+        const auto palette = currentPalette();
 
         g.setColour (palette.panel);
         constexpr auto width = static_cast<float> (editorWidth);

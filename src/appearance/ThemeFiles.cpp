@@ -223,9 +223,8 @@ bool applyThemeFile (UserSettings& settings, const juce::File& file)
     if (! record.has_value())
         return false;
 
-    currentThemeFileName() = file.getFileName();
     settings.storeThemeFileName (file.getFileName());
-    setCurrentPalette (record->colours);
+    setCurrentTheme (file.getFileName(), record->colours);
     return true;
 }
 
@@ -237,6 +236,6 @@ void loadStoredTheme (UserSettings& settings)
     if (const auto file = themeFileNamed (stored); file.has_value() && legalName (stored) == stored)
         record = readThemeFile (*file);
 
-    currentThemeFileName() = record.has_value() ? stored : juce::String();
-    setCurrentPalette (record.has_value() ? record->colours : turquesaPalette);
+    setCurrentTheme (record.has_value() ? stored : juce::String(),
+                     record.has_value() ? record->colours : turquesaPalette);
 }

@@ -12,7 +12,7 @@ juce::Array<juce::File> themesMenuFiles()
 
 juce::PopupMenu buildThemesMenu (UserSettings& settings, const juce::Array<juce::File>& files)
 {
-    const auto& current = currentThemeFileName();
+    const auto current = currentThemeFileName();
     juce::PopupMenu menu;
     menu.addItem (builtInThemeItem,
                   settings.pick ("Turquesa (de serie)", "Turquoise (default)"),

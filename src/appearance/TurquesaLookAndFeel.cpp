@@ -1,22 +1,11 @@
 #include "appearance/TurquesaLookAndFeel.h"
 
+#include "appearance/ButtonPainter.h"
 #include "appearance/Palette.h"
 #include "editor/TextHelpers.h"
 
 namespace ui
 {
-    namespace
-    {
-        constexpr float cornerRadius = 4.0f;
-        constexpr int dotSize = 6;
-        constexpr int dotGap = 6;
-
-        bool isSymbol (const juce::String& text)
-        {
-            return text.length() == 1 && ! juce::CharacterFunctions::isLetter (text[0]);
-        }
-    } // namespace
-
     TurquesaLookAndFeel::TurquesaLookAndFeel()
     {
         applyPalette();
@@ -24,7 +13,7 @@ namespace ui
 
     void TurquesaLookAndFeel::applyPalette()
     {
-        const auto& p = currentPalette();
+        const auto p = currentPalette();
         const auto none = juce::Colours::transparentBlack;
 
         const std::pair<int, juce::Colour> table[] = {
@@ -68,98 +57,50 @@ namespace ui
         return hasDot (button) && button.getToggleState();
     }
 
+    ButtonFace TurquesaLookAndFeel::faceOf (const juce::Button& button, bool isHighlighted, bool isDown)
+    {
+        ButtonFace face;
+        face.caption = button.getButtonText();
+        face.hasDot = hasDot (button);
+        face.isOn = button.getToggleState();
+        face.isHighlighted = isHighlighted;
+        face.isDown = isDown;
+
+        if (const auto& properties = button.getProperties(); properties.contains ("colour"))
+            face.captionColour =
+                juce::Colour (static_cast<juce::uint32> (properties["colour"].toString().getHexValue32()));
+
+        return face;
+    }
+
     void TurquesaLookAndFeel::drawButtonBackground (juce::Graphics& g,
                                                     juce::Button& button,
                                                     const juce::Colour&,
                                                     bool isHighlighted,
                                                     bool isDown)
     {
-        const auto& p = currentPalette();
-        const auto w = static_cast<float> (button.getWidth());
-        const auto h = static_cast<float> (button.getHeight());
-        const bool lit = isLit (button);
-
-        auto base = lit ? p.placa.interpolatedWith (p.acento, 0.2f) : p.placa;
-
-        if (isHighlighted || isDown)
-            base = base.brighter (0.12f);
-
-        g.setColour (base);
-        g.fillRoundedRectangle (1.0f,
-                                1.0f,
-                                std::max (0.0f, w - 2.0f),
-                                std::max (0.0f, h - 2.0f),
-                                cornerRadius);
-
-        if (lit)
-        {
-            g.setColour (p.acento.withAlpha (static_cast<juce::uint8> (102)));
-            g.drawRoundedRectangle (1.5f,
-                                    1.5f,
-                                    std::max (0.0f, w - 3.0f),
-                                    std::max (0.0f, h - 3.0f),
-                                    cornerRadius,
-                                    1.0f);
-        }
+        paintButtonPlate (g,
+                          button.getWidth(),
+                          button.getHeight(),
+                          faceOf (button, isHighlighted, isDown),
+                          currentPalette());
     }
 
     juce::Font TurquesaLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
     {
-        // A lone symbol such as "?" would look lost at the size of the words.
-        return boldFont (isSymbol (button.getButtonText()) ? 15.0f : 11.0f);
+        return buttonCaptionFont (button.getButtonText());
     }
 
     void TurquesaLookAndFeel::drawButtonText (juce::Graphics& g,
                                               juce::TextButton& button,
                                               bool isHighlighted,
-                                              bool)
+                                              bool isDown)
     {
-        const auto& p = currentPalette();
-        const int w = button.getWidth();
-        const int h = button.getHeight();
-        const auto font = getTextButtonFont (button, h);
-        const auto text = button.getButtonText();
-        g.setFont (font);
-
-        if (hasDot (button))
-        {
-            // The dot, a gap and the text are centred together.
-            const bool on = button.getToggleState();
-            const float width = std::min (textWidth (font, text), static_cast<float> (w - 20));
-            const float x0 =
-                static_cast<float> (w / 2) - (width + static_cast<float> (dotSize + dotGap)) / 2.0f;
-
-            g.setColour (on ? p.acento : p.placa.brighter (0.35f));
-            g.fillEllipse (x0,
-                           static_cast<float> (h / 2 - dotSize / 2),
-                           static_cast<float> (dotSize),
-                           static_cast<float> (dotSize));
-
-            g.setColour (! on && ! isHighlighted ? p.texto.withAlpha (static_cast<juce::uint8> (204))
-                                                 : p.texto);
-            const int textX = std::min (w, static_cast<int> (x0 + static_cast<float> (dotSize + dotGap)));
-            g.drawFittedText (text,
-                              textX,
-                              0,
-                              std::max (0, w - textX - 4),
-                              h,
-                              juce::Justification::centredLeft,
-                              1,
-                              0.7f);
-            return;
-        }
-
-        const auto& properties = button.getProperties();
-        auto colour =
-            properties.contains ("colour")
-                ? juce::Colour (static_cast<juce::uint32> (properties["colour"].toString().getHexValue32()))
-                : p.texto;
-
-        if (! isHighlighted)
-            colour = colour.withAlpha (static_cast<juce::uint8> (217));
-
-        g.setColour (colour);
-        g.drawText (text, 0, 0, w, h, juce::Justification::centred, false);
+        paintButtonCaption (g,
+                            button.getWidth(),
+                            button.getHeight(),
+                            faceOf (button, isHighlighted, isDown),
+                            currentPalette());
     }
 
     juce::Font TurquesaLookAndFeel::getPopupMenuFont()
@@ -177,7 +118,7 @@ namespace ui
                                             int,
                                             juce::ComboBox&)
     {
-        const auto& p = currentPalette();
+        const auto p = currentPalette();
         const auto w = static_cast<float> (width);
         const auto h = static_cast<float> (height);
 
@@ -186,7 +127,7 @@ namespace ui
                                 1.0f,
                                 std::max (0.0f, w - 2.0f),
                                 std::max (0.0f, h - 2.0f),
-                                cornerRadius);
+                                plateCornerRadius);
 
         juce::Path arrow;
         arrow.addTriangle (w - 16.0f, h / 2.0f - 2.0f, w - 8.0f, h / 2.0f - 2.0f, w - 12.0f, h / 2.0f + 3.0f);
@@ -207,7 +148,7 @@ namespace ui
 
     void TurquesaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
     {
-        const auto& p = currentPalette();
+        const auto p = currentPalette();
         g.fillAll (p.placa);
         g.setColour (p.texto);
         g.setFont (plainFont (13.0f));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/ButtonPainter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui
@@ -48,5 +50,8 @@ namespace ui
 
         static bool hasDot (const juce::Button& button);
         static bool isLit (const juce::Button& button);
+
+        // What a button shows, for the painters.
+        static ButtonFace faceOf (const juce::Button& button, bool isHighlighted, bool isDown);
     };
 } // namespace ui

@@ -298,7 +298,7 @@ juce::String EqGraph::peakWarning() const
 
 void EqGraph::paint (juce::Graphics& g)
 {
-    const auto& palette = currentPalette();
+    const auto palette = currentPalette();
     const auto curve = currentCurve();
     const auto width = plotWidth();
     const auto height = plotHeight();

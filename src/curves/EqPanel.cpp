@@ -125,7 +125,7 @@ void EqPanel::resized()
 
 void EqPanel::paint (juce::Graphics& g)
 {
-    const auto& palette = currentPalette();
+    const auto palette = currentPalette();
 
     const auto titleFont = boldFont (13.0f);
     const auto title = text ("AURICULARES", "HEADPHONES");

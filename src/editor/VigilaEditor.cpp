@@ -268,7 +268,7 @@ juce::String VigilaEditor::statusTextFor (int modeIndex, bool dim, bool mute, bo
 
 void VigilaEditor::paintBody (juce::Graphics& g)
 {
-    const auto& palette = currentPalette();
+    const auto palette = currentPalette();
     const auto centredLeft = juce::Justification::centredLeft;
 
     g.fillAll (palette.fondo);

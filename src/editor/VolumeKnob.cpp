@@ -57,7 +57,7 @@ void drawVolumeKnob (juce::Graphics& g,
                      float enabled,
                      bool withTickDots)
 {
-    const auto& palette = currentPalette();
+    const auto palette = currentPalette();
 
     const float side = std::min (area.getWidth(), area.getHeight());
     const float margin = withTickDots ? 4.0f : 2.0f;

@@ -33,7 +33,7 @@ namespace
             return made;
         }
 
-        const Palette& p() const { return currentPalette(); }
+        Palette p() const { return currentPalette(); }
 
         std::unique_ptr<ui::TurquesaLookAndFeel> lookAndFeel;
     };

@@ -538,7 +538,7 @@ namespace
     class GraphDrawing : public GraphTest
     {
     protected:
-        const Palette& p() const { return currentPalette(); }
+        Palette p() const { return currentPalette(); }
 
         // The plot between the grid labels, left of a band at 1 kHz.
         static juce::Rectangle<int> leftOfThePoint() { return { 100, 8, 200, 118 }; }

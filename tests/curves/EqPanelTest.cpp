@@ -854,7 +854,7 @@ namespace
 
     TEST_F (PanelTest, DrawsTheStatusInCaptionsOrInTheAlertColour)
     {
-        const auto& p = currentPalette();
+        const auto p = currentPalette();
         auto image = renderOnBackground (panel);
         EXPECT_TRUE (sameColour (closestPixelTo (image, panel.getStatusArea(), p.rotulos), p.rotulos, 8));
         EXPECT_FALSE (sameColour (closestPixelTo (image, panel.getStatusArea(), alerta), alerta, 60));

@@ -628,7 +628,7 @@ namespace
     TEST (EditorPicture, TheKnobPictureFollowsTheVolume)
     {
         OpenEditor open;
-        const auto& palette = currentPalette();
+        const auto palette = currentPalette();
 
         // The knob's picture: a radius of 42 around (539, 146); +12 dB lights the lower right.
         const auto onArc = [] (float placeOnArc)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "appearance/Palette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+namespace ui
+{
+    // What a text button shows. The plug-in window's buttons are drawn from it by the
+    // look-and-feel; REAPER's embedded view, which has no components, draws its own from it.
+    struct ButtonFace
+    {
+        juce::String caption;
+        bool hasDot = false; // an indicator dot before the caption: the button toggles
+        bool isOn = false;   // the toggle state; a button with a dot is lit when on
+        bool isHighlighted = false;
+        bool isDown = false;
+        std::optional<juce::Colour> captionColour; // for a button without a dot; else texto
+
+        bool isLit() const noexcept { return hasDot && isOn; }
+    };
+
+    // The corner of every control's plate: buttons and combo boxes.
+    constexpr float plateCornerRadius = 4.0f;
+
+    // How far a caption that does not fit is squeezed across before it is cut.
+    constexpr float minimumCaptionScale = 0.7f;
+
+    // These draw with nothing but their arguments, on any thread.
+
+    // Words in bold 11; a lone symbol such as "?" larger, as it would look lost at that size.
+    juce::Font buttonCaptionFont (const juce::String& caption);
+
+    // The rounded plate of a button of this size, brighter when highlighted, tinted and ringed
+    // in the accent colour when lit.
+    void paintButtonPlate (juce::Graphics& g,
+                           int width,
+                           int height,
+                           const ButtonFace& face,
+                           const Palette& palette);
+
+    // The width a button with a dot needs to show a caption of this width whole: the dot, its
+    // gap and the margins around them.
+    float dotButtonWidthFor (float captionWidth);
+
+    // The caption: with a dot, dot and text centred together, the text squeezed down to the
+    // minimum caption scale before it is cut; without, the text centred.
+    void paintButtonCaption (juce::Graphics& g,
+                             int width,
+                             int height,
+                             const ButtonFace& face,
+                             const Palette& palette);
+} // namespace ui
