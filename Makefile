@@ -67,13 +67,14 @@ test-juce8: deps
 	cmake --build $(JUCE8_DIR) --parallel $(JOBS)
 	cd $(JUCE8_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
 
-# The hand-over of curves between the editor's thread and the audio thread, built with
-# ThreadSanitizer (JUCE included): any data race fails the run.
+# The hand-over of curves between the editor's thread and the audio thread, and REAPER's view
+# called from a thread that is not JUCE's message thread, built with ThreadSanitizer (JUCE
+# included): any data race fails the run.
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGILA_BUILD_TESTS=ON -DVIGILA_SANITIZER=thread
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target vigila_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/tests/vigila_tests \
-		--gtest_filter='CorrectionHandOver.*:CorrectionInProcessor.*:ProcessBlock.*'
+		--gtest_filter='CorrectionHandOver.*:CorrectionInProcessor.*:ProcessBlock.*:ReaperViewThreads.*'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVIGILA_BUILD_BENCHMARKS=ON

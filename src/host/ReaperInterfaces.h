@@ -102,13 +102,14 @@ namespace reaper
     // Extended() code answering the advisory scale in 24.8 fixed point (0 = none).
     constexpr int bitmapScaleQuery = 0x2003;
 
-    // Sent with the paint and mouse messages.
+    // Sent with the paint and mouse messages. No padding is written out: where a double must
+    // be 8-aligned (64-bit, 32-bit Windows) the compiler leaves four bytes before it, where it
+    // need not (32-bit x86 elsewhere) none, as REAPER's own build does.
     struct EmbedDrawInfo
     {
         int context;          // 1 track panel, 2 mixer
         int dpi;              // 24.8 fixed point, 256 = 100 %; 0 = unknown
         int mousewheelAmount; // 120 a notch
-        int padding;
         double reserved;
         int width, height;
         int mouseX, mouseY;
@@ -135,10 +136,28 @@ namespace reaper
     };
 
     static_assert (sizeof (EmbedSizeHints) == 40);
-    static_assert (offsetof (EmbedDrawInfo, reserved) == 16);
-    static_assert (offsetof (EmbedDrawInfo, width) == 24);
-    static_assert (offsetof (EmbedDrawInfo, flags) == 40);
-    static_assert (offsetof (EmbedDrawInfo, reservedPointers) == 48);
+    static_assert (offsetof (EmbedSizeHints, preferredRatio) == 0);
+    static_assert (offsetof (EmbedSizeHints, minimumRatio) == 4);
+    static_assert (offsetof (EmbedSizeHints, flags) == 8);
+    static_assert (offsetof (EmbedSizeHints, dpi) == 12);
+    static_assert (offsetof (EmbedSizeHints, reserved) == 16);
+    static_assert (offsetof (EmbedSizeHints, minimumWidth) == 24);
+    static_assert (offsetof (EmbedSizeHints, minimumHeight) == 28);
+    static_assert (offsetof (EmbedSizeHints, maximumWidth) == 32);
+    static_assert (offsetof (EmbedSizeHints, maximumHeight) == 36);
+
+    // REAPER's layout of the draw record on 64-bit systems.
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, context) == 0);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, dpi) == 4);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, mousewheelAmount) == 8);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, reserved) == 16);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, width) == 24);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, height) == 28);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, mouseX) == 32);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, mouseY) == 36);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, flags) == 40);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, reservedInt) == 44);
+    static_assert (sizeof (void*) != 8 || offsetof (EmbedDrawInfo, reservedPointers) == 48);
     static_assert (sizeof (void*) != 8 || sizeof (EmbedDrawInfo) == 96);
 
     // A track, as REAPER's API functions take it; never looked into.

@@ -1,8 +1,9 @@
 #include "host/ReaperVista.h"
 
-#include "appearance/Palette.h"
+#include "appearance/ButtonPainter.h"
 #include "appearance/ThemeFiles.h"
 #include "editor/TextHelpers.h"
+#include "host/ShiftKey.h"
 #include "settings/UserSettings.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ namespace gratis
 
         constexpr float gap = 3.0f;
 
+        // Far beyond any panel; a bitmap claiming more is drawn only this far.
+        constexpr int maximumBitmapSide = 16384;
+        constexpr float maximumScale = 8.0f;
+
         bool sameInterface (const Steinberg::TUID a, const Steinberg::TUID b)
         {
             return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
@@ -45,10 +50,14 @@ namespace gratis
             return reinterpret_cast<Record*> (static_cast<std::uintptr_t> (address));
         }
 
-        // REAPER sends no modifier keys with its messages: ask the system.
-        bool isShiftHeld()
+        // Pixels per logical unit from REAPER's 24.8 fixed-point figures: the bitmap's own when
+        // it gives one, else the record's DPI, else 1; never more than 8.
+        float scaleFrom (std::intptr_t bitmapScale256, int dpi256)
         {
-            return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+            const auto bitmapScale = static_cast<float> (bitmapScale256) / 256.0f;
+            const auto dpiScale = static_cast<float> (dpi256) / 256.0f;
+            const auto scale = bitmapScale >= 1.0f ? bitmapScale : (dpiScale >= 1.0f ? dpiScale : 1.0f);
+            return std::min (scale, maximumScale);
         }
 
         // The border: the background a little darker when it is bright, a little lighter when dark.
@@ -91,47 +100,82 @@ namespace gratis
             function = reinterpret_cast<Function> (host.getReaperApi (functionName));
             return function != nullptr;
         }
+
+        // A caption's width plus its padding, and the font height, at the design button height.
+        struct CaptionSize
+        {
+            float naturalWidth, squeezedWidth, fontHeight;
+        };
+
+        // The squeezed width is what the button needs to show the caption whole, squeezed as far
+        // as captions may be.
+        CaptionSize captionSize (const juce::String& caption)
+        {
+            const auto font = ui::buttonCaptionFont (caption);
+            const auto width = textWidth (font, caption);
+            return { width + captionPadding,
+                     ui::dotButtonWidthFor (width * ui::minimumCaptionScale),
+                     font.getHeight() };
+        }
     } // namespace
 
     //==============================================================================
-    Steinberg::tresult PLUGIN_API ReaperVista::EmbeddedUI::queryInterface (const Steinberg::TUID interfaceId,
-                                                                           void** object)
+    // The object REAPER holds. It has its own life: REAPER may keep it, and send it messages
+    // from its own thread, after the plug-in is gone; by then it is detached and answers 0.
+    class ReaperVista::EmbeddedUI final : public reaper::IReaperUIEmbedInterface
     {
-        if (object == nullptr)
+    public:
+        explicit EmbeddedUI (ReaperVista& owner) noexcept
+            : vista (&owner)
+        {
+        }
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId,
+                                                      void** object) override
+        {
+            if (object == nullptr)
+                return Steinberg::kNoInterface;
+
+            if (sameInterface (interfaceId, reaper::IReaperUIEmbedInterface_iid))
+            {
+                addRef();
+                *object = static_cast<reaper::IReaperUIEmbedInterface*> (this);
+                return Steinberg::kResultOk;
+            }
+
+            *object = nullptr;
             return Steinberg::kNoInterface;
-
-        if (sameInterface (interfaceId, reaper::IReaperUIEmbedInterface_iid))
-        {
-            addRef();
-            *object = static_cast<reaper::IReaperUIEmbedInterface*> (this);
-            return Steinberg::kResultOk;
         }
 
-        *object = nullptr;
-        return Steinberg::kNoInterface;
-    }
+        Steinberg::uint32 PLUGIN_API addRef() override { return ++referenceCount; }
 
-    Steinberg::uint32 PLUGIN_API ReaperVista::EmbeddedUI::addRef()
-    {
-        return ++referenceCount;
-    }
-
-    Steinberg::uint32 PLUGIN_API ReaperVista::EmbeddedUI::release()
-    {
-        // Only counts: the object lives inside the view.
-        auto count = referenceCount.load();
-
-        while (count > 0 && ! referenceCount.compare_exchange_weak (count, count - 1))
+        Steinberg::uint32 PLUGIN_API release() override
         {
+            const auto left = --referenceCount;
+
+            if (left == 0)
+                delete this;
+
+            return left;
         }
 
-        return count > 0 ? count - 1 : 0;
-    }
+        TPtrInt embed_message (int message, TPtrInt parm2, TPtrInt parm3) override
+        {
+            const std::scoped_lock hold (lock);
+            return vista != nullptr ? vista->handleMessage (message, parm2, parm3) : 0;
+        }
 
-    TPtrInt ReaperVista::EmbeddedUI::embed_message (int message, TPtrInt parm2, TPtrInt parm3)
-    {
-        return vista.handleMessage (message, parm2, parm3);
-    }
+        // Called with the lock held.
+        void detach() noexcept { vista = nullptr; }
+
+        std::recursive_mutex lock;
+
+    private:
+        ~EmbeddedUI() = default;
+
+        ReaperVista* vista;
+        std::atomic<Steinberg::uint32> referenceCount{ 1 };
+    };
 
     //==============================================================================
     ReaperVista::ReaperVista (juce::AudioProcessor& processorToShow,
@@ -140,13 +184,34 @@ namespace gratis
         : processor (&processorToShow)
         , settings (&userSettings)
         , name (viewName)
+        , embeddedUI (new EmbeddedUI (*this))
     {
     }
 
     ReaperVista::~ReaperVista()
     {
-        endDrag();
+        detach();
         releaseHost();
+    }
+
+    void ReaperVista::detach()
+    {
+        if (embeddedUI == nullptr)
+            return;
+
+        {
+            const std::scoped_lock hold (embeddedUI->lock);
+            endDrag();
+            embeddedUI->detach();
+        }
+
+        std::exchange (embeddedUI, nullptr)->release();
+    }
+
+    std::unique_lock<std::recursive_mutex> ReaperVista::lockMessages()
+    {
+        return embeddedUI != nullptr ? std::unique_lock (embeddedUI->lock)
+                                     : std::unique_lock<std::recursive_mutex>();
     }
 
     juce::RangedAudioParameter* ReaperVista::knobParameter() const
@@ -168,11 +233,29 @@ namespace gratis
         return {};
     }
 
+    juce::String ReaperVista::buttonReferenceLabel (int index) const
+    {
+        return buttonLabel (index);
+    }
+
+    bool ReaperVista::isShiftHeld() const
+    {
+        return isShiftKeyDown();
+    }
+
     //==============================================================================
     int32_t ReaperVista::queryIEditController (const Steinberg::TUID interfaceId, void** object)
     {
+        if (embeddedUI == nullptr)
+        {
+            if (object != nullptr)
+                *object = nullptr;
+
+            return Steinberg::kNoInterface;
+        }
+
         // JUCE hands the object on as it is: the reference the caller owns is added here.
-        return embeddedUI.queryInterface (interfaceId, object);
+        return embeddedUI->queryInterface (interfaceId, object);
     }
 
     int32_t ReaperVista::queryIAudioProcessor (const Steinberg::TUID, void** object)
@@ -181,8 +264,15 @@ namespace gratis
         return -1;
     }
 
+    void ReaperVista::setIComponentHandler (Steinberg::FUnknown* handler)
+    {
+        const auto hold = lockMessages();
+        gestures.setComponentHandler (handler);
+    }
+
     void ReaperVista::setIHostApplication (Steinberg::FUnknown* hostContext)
     {
+        const auto hold = lockMessages();
         releaseHost();
 
         if (hostContext == nullptr)
@@ -203,6 +293,35 @@ namespace gratis
     }
 
     //==============================================================================
+    ReaperVista::Panel& ReaperVista::panelFor (int context)
+    {
+        ++panelUses;
+        auto* chosen = &panels.front();
+
+        for (auto& panel : panels)
+        {
+            if (panel.inUse && panel.context == context)
+            {
+                chosen = &panel;
+                break;
+            }
+
+            // Otherwise a free record, or the one used longest ago.
+            if (! panel.inUse || (chosen->inUse && panel.lastUsed < chosen->lastUsed))
+                chosen = &panel;
+        }
+
+        if (! chosen->inUse || chosen->context != context)
+        {
+            *chosen = Panel();
+            chosen->context = context;
+            chosen->inUse = true;
+        }
+
+        chosen->lastUsed = panelUses;
+        return *chosen;
+    }
+
     TPtrInt ReaperVista::handleMessage (int message, TPtrInt parm2, TPtrInt parm3)
     {
         namespace m = reaper::message;
@@ -254,20 +373,21 @@ namespace gratis
         if (bitmap == nullptr || info == nullptr)
             return 0;
 
-        const int width = bitmap->getWidth();
-        const int height = bitmap->getHeight();
+        const int bitmapWidth = bitmap->getWidth();
         const int rowSpan = bitmap->getRowSpan();
         auto* bits = bitmap->getBits();
 
         // A row span below the width would write past the end of the last row.
-        if (width <= 0 || height <= 0 || bits == nullptr || rowSpan < width)
+        if (bitmapWidth <= 0 || bitmap->getHeight() <= 0 || bits == nullptr || rowSpan < bitmapWidth)
             return 0;
 
-        const auto bitmapScale =
-            static_cast<float> (bitmap->Extended (reaper::bitmapScaleQuery, nullptr)) / 256.0f;
-        const auto dpiScale = static_cast<float> (info->dpi) / 256.0f;
-        scale = bitmapScale >= 1.0f ? bitmapScale : (dpiScale >= 1.0f ? dpiScale : 1.0f);
-        area = { 0.0f, 0.0f, static_cast<float> (width) / scale, static_cast<float> (height) / scale };
+        const int width = std::min (bitmapWidth, maximumBitmapSide);
+        const int height = std::min (bitmap->getHeight(), maximumBitmapSide);
+
+        auto& panel = panelFor (info->context);
+        const auto scale = scaleFrom (bitmap->Extended (reaper::bitmapScaleQuery, nullptr), info->dpi);
+        panel.scale = scale;
+        panel.area = { 0.0f, 0.0f, static_cast<float> (width) / scale, static_cast<float> (height) / scale };
 
         // Nothing else may have loaded the user's theme in this process yet.
         if (paletteGeneration() == 0)
@@ -277,20 +397,23 @@ namespace gratis
                          + juce::String (paletteGeneration()) + "|" + (settings->isEnglish() ? "en" : "es")
                          + "|" + (dragging ? "d" : "") + "|" + stateKey();
 
-        if ((info->flags & reaper::paintIsOptional) != 0 && key == lastPaintKey)
+        if ((info->flags & reaper::paintIsOptional) != 0 && key == panel.lastPaintKey)
             return 0;
 
-        lastPaintKey = key;
+        panel.lastPaintKey = key;
 
+        // One copy of the theme for the whole picture: a window may change it meanwhile.
+        const auto palette = currentPalette();
         juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
         {
             juce::Graphics g (image);
-            g.fillAll (currentPalette().fondo);
+            g.fillAll (palette.fondo);
             g.addTransform (juce::AffineTransform::scale (scale));
-            paintContent (g, area);
+            paintContent (g, panel.area, palette);
 
-            g.setColour (borderColour (currentPalette().fondo));
+            const auto& area = panel.area;
+            g.setColour (borderColour (palette.fondo));
             g.drawRoundedRectangle (area.getX() + 0.5f,
                                     area.getY() + 0.5f,
                                     std::max (0.0f, area.getWidth() - 1.0f),
@@ -301,10 +424,11 @@ namespace gratis
 
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
         const bool bottomUp = bitmap->isFlipped();
+        const int bitmapHeight = bitmap->getHeight();
 
         for (int y = 0; y < height; ++y)
         {
-            const auto row = bottomUp ? height - 1 - y : y;
+            const auto row = bottomUp ? bitmapHeight - 1 - y : y;
             auto* target = bits + static_cast<std::ptrdiff_t> (row) * rowSpan;
 
             for (int x = 0; x < width; ++x)
@@ -325,14 +449,21 @@ namespace gratis
         if (info == nullptr)
             return 0;
 
+        // Each message is placed in its own panel: REAPER may show the track panel and the
+        // mixer at once, at different sizes. Before that panel's first paint, its scale is the
+        // record's.
+        auto& panel = panelFor (info->context);
+
+        if (panel.area.isEmpty())
+            panel.scale = scaleFrom (0, info->dpi);
+
+        const auto scale = panel.scale;
         const juce::Point<float> at{ static_cast<float> (info->mouseX) / scale,
                                      static_cast<float> (info->mouseY) / scale };
-
-        // Before the first paint, the area is what the record says.
-        const auto layoutArea = area.isEmpty()
+        const auto layoutArea = info->width > 0 && info->height > 0
                                     ? juce::Rectangle<float> (static_cast<float> (info->width) / scale,
                                                               static_cast<float> (info->height) / scale)
-                                    : area;
+                                    : panel.area;
         bool done = false;
 
         switch (message)
@@ -340,7 +471,12 @@ namespace gratis
             case m::mouseMove:
                 if (dragging)
                 {
-                    dragTo (at.y);
+                    // A move without the button held: its release never came.
+                    if ((info->flags & reaper::leftButtonCaptured) == 0)
+                        endDrag();
+                    else
+                        dragTo (at.y);
+
                     done = true;
                 }
                 break;
@@ -378,8 +514,7 @@ namespace gratis
 
         if (parameter != nullptr && layout.knob.contains (at))
         {
-            parameter->beginChangeGesture();
-            dragParameter = parameter;
+            gestures.begin (*parameter);
             dragging = true;
             dragStartY = at.y;
             dragStartValue = parameter->getValue();
@@ -411,16 +546,20 @@ namespace gratis
 
     void ReaperVista::dragTo (float y)
     {
+        auto* parameter = gestures.openParameter();
+
+        if (parameter == nullptr)
+            return;
+
         // Pressing or letting go of Shift mid-drag goes on from where the knob is, at the new rate.
         if (const bool fine = isShiftHeld(); fine != dragFine)
         {
             dragStartY = y;
-            dragStartValue = dragParameter->getValue();
+            dragStartValue = parameter->getValue();
             dragFine = fine;
         }
 
-        const auto value = dragStartValue + (dragStartY - y) / (dragFine ? fineDragRange : dragRange);
-        dragParameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        gestures.set (dragStartValue + (dragStartY - y) / (dragFine ? fineDragRange : dragRange));
     }
 
     void ReaperVista::endDrag()
@@ -429,7 +568,7 @@ namespace gratis
             return;
 
         dragging = false;
-        std::exchange (dragParameter, nullptr)->endChangeGesture();
+        gestures.end();
     }
 
     bool ReaperVista::doubleClick (juce::Point<float> at, const EmbedLayout& layout)
@@ -475,9 +614,9 @@ namespace gratis
 
     void ReaperVista::setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
     {
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
-        parameter.endChangeGesture();
+        // A drag still open (its release lost) ends first, with its own gesture.
+        endDrag();
+        gestures.setAsOneGesture (parameter, normalisedValue);
     }
 
     //==============================================================================
@@ -568,7 +707,7 @@ namespace gratis
         return juce::jlimit (0, EmbedLayout::maxButtons, layoutOptions().buttonCount);
     }
 
-    EmbedLayout ReaperVista::computeLayout (juce::Rectangle<float> layoutArea)
+    EmbedLayout ReaperVista::computeLayout (juce::Rectangle<float> layoutArea) const
     {
         EmbedLayout layout;
         const auto options = layoutOptions();
@@ -621,7 +760,8 @@ namespace gratis
         return layout;
     }
 
-    void ReaperVista::layOutTall (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout)
+    void
+    ReaperVista::layOutTall (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout) const
     {
         r = r.reduced (4.0f);
         const auto w = r.getWidth();
@@ -671,8 +811,9 @@ namespace gratis
         return std::max (12.0f, length);
     }
 
-    juce::Rectangle<float>
-    ReaperVista::placeMainControl (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout)
+    juce::Rectangle<float> ReaperVista::placeMainControl (juce::Rectangle<float> r,
+                                                          const EmbedOptions& options,
+                                                          EmbedLayout& layout) const
     {
         const auto w = r.getWidth();
         const auto h = r.getHeight();
@@ -686,7 +827,8 @@ namespace gratis
         return { r.getX(), r.getY() + (h - side) / 2.0f, mainWidth, side };
     }
 
-    void ReaperVista::layOutWide (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout)
+    void
+    ReaperVista::layOutWide (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout) const
     {
         r = r.reduced (4.0f, 3.0f);
         const auto h = r.getHeight();
@@ -718,7 +860,9 @@ namespace gratis
         }
     }
 
-    void ReaperVista::layOutStrip (juce::Rectangle<float> r, const EmbedOptions& options, EmbedLayout& layout)
+    void ReaperVista::layOutStrip (juce::Rectangle<float> r,
+                                   const EmbedOptions& options,
+                                   EmbedLayout& layout) const
     {
         r = r.reduced (3.0f, 2.0f);
         const auto h = r.getHeight();
@@ -774,9 +918,11 @@ namespace gratis
         }
     }
 
-    void ReaperVista::layOutButtonRow (juce::Rectangle<float> row, EmbedLayout& layout)
+    void ReaperVista::layOutButtonRow (juce::Rectangle<float> row, EmbedLayout& layout) const
     {
-        // As many of the first buttons as fit side by side, each in a slot of at most 64.
+        // As many of the first buttons as fit side by side, each in a slot of at most 64. A
+        // caption fits when it does squeezed as far as captions may be: the row then keeps the
+        // mode button in every wide view.
         for (int n = shownButtonCount(); n >= 1; --n)
         {
             const auto slot =
@@ -785,7 +931,7 @@ namespace gratis
             bool fits = true;
 
             for (int j = 0; j < n && fits; ++j)
-                fits = buttonMeasure (j) <= slot + 0.01f;
+                fits = squeezedButtonMeasure (j) <= slot + 0.01f;
 
             if (! fits)
                 continue;
@@ -804,72 +950,54 @@ namespace gratis
     }
 
     //==============================================================================
-    // The look-and-feel draws buttons, so each is drawn on a button that never shows. It is made
-    // with its caption and dropped after use: changing a live button's caption or state asks
-    // for a repaint, which JUCE allows only on its message thread, and on Linux REAPER calls
-    // from its own thread until a plug-in window opens.
-    class ReaperVista::ScratchButton : public juce::TextButton
+    float ReaperVista::buttonMeasure (int index) const
     {
-    public:
-        ScratchButton (const juce::String& caption, bool lit)
-            : juce::TextButton (caption)
-        {
-            getProperties().set ("dot", true);
-
-            // Through the value, the state is set at once and the button is told later, if ever.
-            getToggleStateValue() = lit;
-        }
-    };
-
-    ReaperVista::CaptionSize ReaperVista::captionSize (const juce::String& caption)
-    {
-        ScratchButton button (caption, false);
-        const auto font = drawingLook().getTextButtonFont (button, static_cast<int> (designButtonHeight));
-        return { textWidth (font, caption) + captionPadding, font.getHeight() };
+        const auto size = captionSize (buttonReferenceLabel (index));
+        return size.naturalWidth * measureFontHeight / size.fontHeight;
     }
 
-    float ReaperVista::buttonMeasure (int index)
+    float ReaperVista::squeezedButtonMeasure (int index) const
     {
-        const auto size = captionSize (buttonLabel (index));
-        return size.naturalWidth * measureFontHeight / size.fontHeight;
+        const auto size = captionSize (buttonReferenceLabel (index));
+        return size.squeezedWidth * measureFontHeight / size.fontHeight;
     }
 
     void ReaperVista::drawButton (juce::Graphics& g,
                                   juce::Rectangle<float> bounds,
-                                  const juce::String& caption,
-                                  bool lit)
+                                  int index,
+                                  bool lit,
+                                  const Palette& palette) const
     {
         if (bounds.isEmpty())
             return;
 
-        const auto size = captionSize (caption);
+        // Zoomed for the reference caption, so that every caption the button may show is drawn
+        // at one size, but never so far that the text drops below the measuring size: a caption
+        // that is then too long is squeezed, and cut only past that.
+        const auto size = captionSize (buttonReferenceLabel (index));
         const auto h = bounds.getHeight();
-        const auto zoom =
-            std::min (std::max (std::min (h, measureFontHeight) / size.fontHeight, h / designButtonHeight),
-                      bounds.getWidth() / size.naturalWidth);
+        const auto smallestZoom = std::min (h, measureFontHeight) / size.fontHeight;
+        const auto zoom = std::max (smallestZoom,
+                                    std::min (std::max (smallestZoom, h / designButtonHeight),
+                                              bounds.getWidth() / size.naturalWidth));
 
         if (zoom <= 0.0f)
             return;
 
         const auto drawnHeight = std::min (designButtonHeight * zoom, h);
-        ScratchButton button (caption, lit);
-        button.setSize (std::max (1, juce::roundToInt (bounds.getWidth() / zoom)),
-                        std::max (1, juce::roundToInt (drawnHeight / zoom)));
+        const auto width = std::max (1, juce::roundToInt (bounds.getWidth() / zoom));
+        const auto height = std::max (1, juce::roundToInt (drawnHeight / zoom));
+
+        ui::ButtonFace face;
+        face.caption = buttonLabel (index);
+        face.hasDot = true;
+        face.isOn = lit;
 
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (
             juce::AffineTransform::scale (zoom).translated (bounds.getX(),
                                                             bounds.getY() + (h - drawnHeight) / 2.0f));
-        auto& look = drawingLook();
-        look.drawButtonBackground (g, button, currentPalette().placa, false, false);
-        look.drawButtonText (g, button, false, false);
-    }
-
-    ui::TurquesaLookAndFeel& ReaperVista::drawingLook()
-    {
-        if (lookAndFeel == nullptr)
-            lookAndFeel = std::make_unique<ui::TurquesaLookAndFeel>();
-
-        return *lookAndFeel;
+        ui::paintButtonPlate (g, width, height, face, palette);
+        ui::paintButtonCaption (g, width, height, face, palette);
     }
 } // namespace gratis

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "appearance/TurquesaLookAndFeel.h"
+#include "appearance/Palette.h"
+#include "host/ParameterGestures.h"
 #include "host/ReaperInterfaces.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <memory>
+#include <mutex>
 
 class UserSettings;
 
@@ -46,9 +47,12 @@ namespace gratis
     // A plug-in's small live view inside REAPER's track and mixer panels: speaks REAPER's
     // embedded-view protocol, lays out a main control with its label and value line and up to
     // three buttons for any size, renders them into REAPER's bitmap and handles the mouse.
-    // Subclasses supply the content. REAPER calls it on its interface thread: JUCE's message
-    // thread on Windows and macOS, but on Linux not until a plug-in window has opened, so the
-    // view touches no component that is on screen.
+    // Subclasses supply the content.
+    //
+    // REAPER calls it on its interface thread, which need not be JUCE's message thread (on Linux
+    // it is not until a plug-in window has attached REAPER's run loop). So the view touches no
+    // component, posts no message and reads the theme as a copy; its messages are taken one at
+    // a time under its own lock, whatever thread they come from.
     class ReaperVista : public juce::VST3ClientExtensions
     {
     public:
@@ -59,9 +63,15 @@ namespace gratis
         ReaperVista (const ReaperVista&) = delete;
         ReaperVista& operator= (const ReaperVista&) = delete;
 
+        // Lets go of the object REAPER holds, which from then on answers every message with 0.
+        // Subclasses call it first thing in their destructor, so that a message arriving on
+        // REAPER's thread meanwhile never reaches a view half taken apart. Ends a running drag.
+        void detach();
+
         // The content, supplied by the plug-in.
         virtual EmbedOptions layoutOptions() const = 0;
-        virtual void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds) = 0;
+        virtual void
+        paintContent (juce::Graphics& g, juce::Rectangle<float> bounds, const Palette& palette) = 0;
         // Changes whenever the picture must change.
         virtual juce::String stateKey() const = 0;
         virtual juce::RangedAudioParameter* knobParameter() const;
@@ -69,47 +79,59 @@ namespace gratis
         virtual float wheelStep (bool fine) const;
         virtual void buttonClicked (int index);
         virtual juce::String buttonLabel (int index) const;
+        // The caption a button's room is measured and drawn for: a button whose caption changes
+        // keeps its place and size. The caption itself by default.
+        virtual juce::String buttonReferenceLabel (int index) const;
 
         int32_t queryIEditController (const Steinberg::TUID interfaceId, void** object) override;
         int32_t queryIAudioProcessor (const Steinberg::TUID interfaceId, void** object) override;
+        void setIComponentHandler (Steinberg::FUnknown* handler) override;
         void setIHostApplication (Steinberg::FUnknown* hostContext) override;
 
-        EmbedLayout computeLayout (juce::Rectangle<float> layoutArea);
+        EmbedLayout computeLayout (juce::Rectangle<float> layoutArea) const;
 
     protected:
-        // The width a button's caption needs, at a font height of 9.
-        float buttonMeasure (int index);
+        // The width a button's reference caption needs at a font height of 9: at its full
+        // width, and squeezed as far as captions may be.
+        float buttonMeasure (int index) const;
+        float squeezedButtonMeasure (int index) const;
 
-        // A button as the look-and-feel draws it, zoomed to fit the rectangle.
-        void
-        drawButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& caption, bool lit);
+        // A button as the window's buttons look, zoomed to fit the rectangle.
+        void drawButton (juce::Graphics& g,
+                         juce::Rectangle<float> bounds,
+                         int index,
+                         bool lit,
+                         const Palette& palette) const;
 
         // One complete host gesture; the value is limited to 0..1.
-        static void setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+        void setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue);
+
+        // REAPER sends no modifier keys with its messages: by default the system is asked.
+        virtual bool isShiftHeld() const;
 
         UserSettings& userSettings() const noexcept { return *settings; }
 
     private:
-        // The object REAPER holds. Its references only count: it lives as long as the view.
-        class EmbeddedUI final : public reaper::IReaperUIEmbedInterface
+        class EmbeddedUI;
+
+        // What the view knows of one of REAPER's panels: the track panel and the mixer may show
+        // the same instance at once, each at its own size and scale.
+        struct Panel
         {
-        public:
-            explicit EmbeddedUI (ReaperVista& owner) noexcept
-                : vista (owner)
-            {
-            }
-
-            Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId,
-                                                          void** object) override;
-            Steinberg::uint32 PLUGIN_API addRef() override;
-            Steinberg::uint32 PLUGIN_API release() override;
-            Steinberg::TPtrInt
-            embed_message (int message, Steinberg::TPtrInt parm2, Steinberg::TPtrInt parm3) override;
-
-        private:
-            ReaperVista& vista;
-            std::atomic<Steinberg::uint32> referenceCount{ 1 };
+            int context = 0;
+            bool inUse = false;
+            juce::uint32 lastUsed = 0;
+            float scale = 1.0f;
+            juce::Rectangle<float> area; // of the last paint, logical units
+            juce::String lastPaintKey;
         };
+
+        static constexpr int panelsKept = 4;
+
+        Panel& panelFor (int context);
+
+        // Holds off every other message, and detach, while one is handled.
+        std::unique_lock<std::recursive_mutex> lockMessages();
 
         Steinberg::TPtrInt handleMessage (int message, Steinberg::TPtrInt parm2, Steinberg::TPtrInt parm3);
         Steinberg::TPtrInt paint (reaper::EmbedBitmap* bitmap, const reaper::EmbedDrawInfo* info);
@@ -123,43 +145,29 @@ namespace gratis
         void releaseHost();
         int shownButtonCount() const;
 
-        void layOutTall (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout);
-        void layOutWide (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout);
-        void layOutStrip (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout);
-        juce::Rectangle<float>
-        placeMainControl (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout);
+        void layOutTall (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout) const;
+        void layOutWide (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout) const;
+        void
+        layOutStrip (juce::Rectangle<float> area, const EmbedOptions& options, EmbedLayout& layout) const;
+        juce::Rectangle<float> placeMainControl (juce::Rectangle<float> area,
+                                                 const EmbedOptions& options,
+                                                 EmbedLayout& layout) const;
         float barLength (const EmbedOptions& options, float available, float width) const;
-        void layOutButtonRow (juce::Rectangle<float> row, EmbedLayout& layout);
-
-        // A caption's width plus its padding, and the font height, at the design button height.
-        struct CaptionSize
-        {
-            float naturalWidth, fontHeight;
-        };
-
-        CaptionSize captionSize (const juce::String& caption);
-
-        // Built at the first paint or measure.
-        ui::TurquesaLookAndFeel& drawingLook();
-
-        class ScratchButton;
+        void layOutButtonRow (juce::Rectangle<float> row, EmbedLayout& layout) const;
 
         juce::AudioProcessor* processor;
         UserSettings* settings;
         juce::String name;
-        EmbeddedUI embeddedUI{ *this };
+        EmbeddedUI* embeddedUI; // with the view's own reference; nullptr once detached
         reaper::IReaperHostApplication* host = nullptr;
+        ParameterGestures gestures;
 
         bool dragging = false;
-        juce::RangedAudioParameter* dragParameter = nullptr; // the one whose gesture is open
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;
         bool dragFine = false;
 
-        juce::String lastPaintKey;
-        float scale = 1.0f;
-        juce::Rectangle<float> area;
-
-        std::unique_ptr<ui::TurquesaLookAndFeel> lookAndFeel;
+        std::array<Panel, panelsKept> panels;
+        juce::uint32 panelUses = 0;
     };
 } // namespace gratis

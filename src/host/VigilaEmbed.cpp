@@ -42,6 +42,11 @@ VigilaEmbed::VigilaEmbed (VigilaAudioProcessor& processorToShow)
 {
 }
 
+VigilaEmbed::~VigilaEmbed()
+{
+    detach();
+}
+
 gratis::EmbedOptions VigilaEmbed::layoutOptions() const
 {
     gratis::EmbedOptions options;
@@ -126,13 +131,17 @@ juce::String VigilaEmbed::buttonLabel (int index) const
     }
 }
 
-void VigilaEmbed::paintContent (juce::Graphics& g, juce::Rectangle<float> bounds)
+juce::String VigilaEmbed::buttonReferenceLabel (int index) const
+{
+    return index == modeButton ? juce::String ("MONO") : buttonLabel (index);
+}
+
+void VigilaEmbed::paintContent (juce::Graphics& g, juce::Rectangle<float> bounds, const Palette& palette)
 {
     if (paletteGeneration() == 0)
         loadStoredTheme (userSettings());
 
     const auto layout = computeLayout (bounds);
-    const auto& palette = currentPalette();
     g.setColour (palette.fondo);
     g.fillRect (bounds);
 
@@ -182,5 +191,5 @@ void VigilaEmbed::paintContent (juce::Graphics& g, juce::Rectangle<float> bounds
                          modeIndex() != static_cast<int> (MonitorMode::stereo) };
 
     for (int i = 0; i < gratis::EmbedLayout::maxButtons; ++i)
-        drawButton (g, layout.buttons[static_cast<size_t> (i)], buttonLabel (i), lit[i]);
+        drawButton (g, layout.buttons[static_cast<size_t> (i)], i, lit[i], palette);
 }

@@ -11,13 +11,16 @@ class VigilaEmbed : public gratis::ReaperVista
 public:
     // Does no more than remember the processor: hosts build one for every instance.
     explicit VigilaEmbed (VigilaAudioProcessor& processorToShow);
+    ~VigilaEmbed() override;
 
     gratis::EmbedOptions layoutOptions() const override;
-    void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds) override;
+    void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds, const Palette& palette) override;
     juce::String stateKey() const override;
     juce::RangedAudioParameter* knobParameter() const override;
     void buttonClicked (int index) override;
     juce::String buttonLabel (int index) const override;
+    // The mode button is measured for "MONO", whichever mode it shows.
+    juce::String buttonReferenceLabel (int index) const override;
 
     static constexpr int muteButton = 0;
     static constexpr int dimButton = 1;

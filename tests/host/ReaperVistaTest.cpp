@@ -37,15 +37,16 @@ namespace
 
         gratis::EmbedOptions layoutOptions() const override { return options; }
 
-        void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds) override
+        void paintContent (juce::Graphics& g, juce::Rectangle<float> bounds, const Palette& palette) override
         {
             paintedBounds = bounds;
             ++paints;
-            g.setColour (currentPalette().acento);
+            g.setColour (palette.acento);
             g.fillRect (bounds.withHeight (bounds.getHeight() / 2.0f));
         }
 
         juce::String stateKey() const override { return state; }
+        bool isShiftHeld() const override { return shift; }
         juce::RangedAudioParameter* knobParameter() const override { return hasKnob ? volume : nullptr; }
         void buttonClicked (int index) override { clicks.push_back (index); }
 
@@ -80,20 +81,23 @@ namespace
             return send (reaper::message::paint, &bitmap, &info);
         }
 
-        // A mouse message at a point of the view in logical units, as REAPER sends it in pixels.
+        // A mouse message at a point of the view in logical units, as REAPER sends it in pixels;
+        // moves come with the left button held.
         TPtrInt mouse (int message,
                        juce::Point<float> at,
                        juce::Point<int> size,
                        float viewScale = 1.0f,
                        int wheel = 0)
         {
-            auto info = fakereaper::mouseAt (size.x, size.y, (at * viewScale).roundToInt(), wheel);
+            const auto flags = message == reaper::message::mouseMove ? fakereaper::leftButtonCaptured : 0;
+            auto info = fakereaper::mouseAt (size.x, size.y, (at * viewScale).roundToInt(), wheel, flags);
             return send (message, nullptr, &info);
         }
 
         gratis::EmbedOptions options;
         juce::AudioParameterFloat* volume;
         bool hasKnob = true;
+        bool shift = false;
         juce::String state = "a";
         std::vector<int> clicks;
         juce::Rectangle<float> paintedBounds;
@@ -143,18 +147,12 @@ namespace
     };
 
     //==============================================================================
-    TEST_F (ReaperVistaTest, TheEmbedInterfaceHasReapersIdentifier)
+    TEST_F (ReaperVistaTest, TheInterfacesHaveReapersIdentifiersInThePlatformsByteOrder)
     {
-        // Without COM's byte order, the identifier's four words are stored most significant byte first.
-#if ! COM_COMPATIBLE
-        const unsigned char expected[16] = { 0x04, 0x9B, 0xF9, 0xE7, 0xBC, 0x74, 0xEA, 0xD0,
-                                             0xC4, 0x10, 0x1E, 0x86, 0x7F, 0x72, 0x59, 0x81 };
-        EXPECT_EQ (std::memcmp (reaper::IReaperUIEmbedInterface_iid, expected, 16), 0);
-
-        const unsigned char host[16] = { 0x79, 0x65, 0x5E, 0x36, 0x77, 0xEE, 0x42, 0x67,
-                                         0xA5, 0x73, 0xFE, 0xF7, 0x49, 0x12, 0xC2, 0x7C };
-        EXPECT_EQ (std::memcmp (reaper::IReaperHostApplication_iid, host, 16), 0);
-#endif
+        EXPECT_EQ (std::memcmp (reaper::IReaperUIEmbedInterface_iid, fakereaper::embedInterfaceId.data(), 16),
+                   0);
+        EXPECT_EQ (std::memcmp (reaper::IReaperHostApplication_iid, fakereaper::hostApplicationId.data(), 16),
+                   0);
     }
 
     TEST_F (ReaperVistaTest, QueryAnswersTheEmbedInterfaceWithAReferenceAdded)
@@ -214,21 +212,21 @@ namespace
 
         {
             Probe view (plugin.processor());
-            view.setIHostApplication (&host);
+            view.setIHostApplication (host.context());
             EXPECT_EQ (host.heldReferences(), 1);
 
-            view.setIHostApplication (&host);
+            view.setIHostApplication (host.context());
             EXPECT_EQ (host.heldReferences(), 1);
 
             view.setIHostApplication (nullptr);
             EXPECT_EQ (host.heldReferences(), 0);
 
             fakereaper::OtherHost other;
-            view.setIHostApplication (&host);
-            view.setIHostApplication (&other);
+            view.setIHostApplication (host.context());
+            view.setIHostApplication (other.context());
             EXPECT_EQ (host.heldReferences(), 0);
 
-            view.setIHostApplication (&host);
+            view.setIHostApplication (host.context());
         }
 
         EXPECT_EQ (host.heldReferences(), 0);
@@ -257,24 +255,25 @@ namespace
 
     TEST_F (ReaperVistaTest, FillsTheSizeHints)
     {
-        reaper::EmbedSizeHints hints{};
-        hints.flags = 7;
-        hints.dpi = 384;
-        hints.reserved[0] = hints.reserved[1] = 11;
+        using Hints = fakereaper::SizeHints;
+        Hints hints;
+        hints.field[Hints::flags] = 7;
+        hints.field[Hints::dpi] = 384;
+        hints.field[Hints::reserved1] = hints.field[Hints::reserved2] = 11;
 
         ASSERT_EQ (probe.send (reaper::message::sizeHints, nullptr, &hints), 1u);
-        EXPECT_EQ (hints.preferredRatio, 3 << 16);
-        EXPECT_EQ (hints.minimumRatio, 1 << 15);
-        EXPECT_EQ (hints.minimumWidth, 40);
-        EXPECT_EQ (hints.minimumHeight, 20);
-        EXPECT_EQ (hints.maximumWidth, 400);
-        EXPECT_EQ (hints.maximumHeight, 200);
+        EXPECT_EQ (hints.field[Hints::preferredRatio], 3 << 16);
+        EXPECT_EQ (hints.field[Hints::minimumRatio], 1 << 15);
+        EXPECT_EQ (hints.field[Hints::minimumWidth], 40);
+        EXPECT_EQ (hints.field[Hints::minimumHeight], 20);
+        EXPECT_EQ (hints.field[Hints::maximumWidth], 400);
+        EXPECT_EQ (hints.field[Hints::maximumHeight], 200);
 
         // What the host set stays.
-        EXPECT_EQ (hints.flags, 7);
-        EXPECT_EQ (hints.dpi, 384);
-        EXPECT_EQ (hints.reserved[0], 11);
-        EXPECT_EQ (hints.reserved[1], 11);
+        EXPECT_EQ (hints.field[Hints::flags], 7);
+        EXPECT_EQ (hints.field[Hints::dpi], 384);
+        EXPECT_EQ (hints.field[Hints::reserved1], 11);
+        EXPECT_EQ (hints.field[Hints::reserved2], 11);
 
         EXPECT_EQ (probe.send (reaper::message::sizeHints, nullptr, nullptr), 0u);
     }
@@ -374,28 +373,12 @@ namespace
         const auto designHeight = 98.0f / zoom - 6.0f;
         EXPECT_NEAR (layout.label.getY(), 1.0f + zoom * (3.0f + (designHeight - 56.0f) / 2.0f), 0.02f);
 
-        // As many of the first buttons as fit side by side under the value, each in a slot of
-        // at most 64; the others are left out.
+        // The three buttons side by side under the value, each in a slot of at most 64: the
+        // captions fit it, squeezed if need be.
         const auto rowWidth = (299.0f - 4.0f * zoom) - right;
-        const char* captions[] = { "MUTE", "DIM", "MONO" };
-        int shown = 3;
-        float slot = 0.0f;
-
-        for (; shown > 0; --shown)
-        {
-            slot = std::min ((rowWidth / zoom - static_cast<float> (shown - 1) * 3.0f)
-                                 / static_cast<float> (shown),
-                             64.0f);
-            bool fit = true;
-
-            for (int j = 0; j < shown; ++j)
-                fit = fit && captionMeasure (captions[j]) <= slot + 0.01f;
-
-            if (fit)
-                break;
-        }
-
-        ASSERT_GE (shown, 2) << "MUTE and DIM always fit a 300 by 100 view";
+        const int shown = 3;
+        const auto slot = std::min ((rowWidth / zoom - 6.0f) / 3.0f, 64.0f);
+        EXPECT_NEAR (slot, 49.03f, 0.01f);
 
         for (int i = 0; i < 3; ++i)
         {
@@ -660,8 +643,7 @@ namespace
         EXPECT_EQ (probe.paint (overlapping), 0u);
 
         // The bitmap is REAPER's: never resized, its DC never used.
-        EXPECT_EQ (bitmap.resizeCalls, 0);
-        EXPECT_EQ (bitmap.dcCalls, 0);
+        EXPECT_EQ (bitmap.forbiddenCalls(), 0);
     }
 
     TEST_F (ReaperVistaTest, TheScaleComesFromTheBitmapThenTheDpi)
@@ -689,6 +671,60 @@ namespace
             EXPECT_EQ (bitmap.shownPixel (120, 28), currentPalette().acento.getARGB());
             EXPECT_EQ (bitmap.shownPixel (120, 31), currentPalette().fondo.getARGB());
         }
+    }
+
+    TEST_F (ReaperVistaTest, ABitmapIsDrawnAtMost16384PixelsAcrossAndAtEightTimesTheScale)
+    {
+        fakereaper::Bitmap wide (20000, 2);
+        ASSERT_EQ (probe.paint (wide), 1u);
+        EXPECT_EQ (wide.shownPixel (16383, 1) >> 24, 0xffu);
+        EXPECT_EQ (wide.shownPixel (16384, 1), fakereaper::Bitmap::padding);
+        EXPECT_TRUE (near (probe.paintedBounds, { 16384.0f, 2.0f }));
+
+        fakereaper::Bitmap scaled (240, 60, 0, false, 256 * 20);
+        ASSERT_EQ (probe.paint (scaled, 256 * 30), 1u);
+        EXPECT_TRUE (near (probe.paintedBounds, { 240.0f / 8.0f, 60.0f / 8.0f }));
+    }
+
+    // REAPER may show one instance in its track panel and its mixer at once.
+    TEST_F (ReaperVistaTest, TheTrackPanelAndTheMixerEachKeepTheirSizeScaleAndPicture)
+    {
+        constexpr int trackPanel = 1, mixer = 2;
+        fakereaper::Bitmap wide (240, 60), tall (200, 600, 0, false, 512);
+        auto wideInfo = fakereaper::drawInfo (240, 60);
+        auto tallInfo = fakereaper::drawInfo (200, 600);
+        wideInfo.set (fakereaper::DrawInfo::contextAt, trackPanel);
+        tallInfo.set (fakereaper::DrawInfo::contextAt, mixer);
+
+        ASSERT_EQ (probe.send (reaper::message::paint, &wide, &wideInfo), 1u);
+        ASSERT_EQ (probe.send (reaper::message::paint, &tall, &tallInfo), 1u);
+
+        // Optional paints in turn, nothing changed: neither paints again.
+        wideInfo.set (fakereaper::DrawInfo::flagsAt, fakereaper::paintIsOptional);
+        tallInfo.set (fakereaper::DrawInfo::flagsAt, fakereaper::paintIsOptional);
+
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            EXPECT_EQ (probe.send (reaper::message::paint, &wide, &wideInfo), 0u);
+            EXPECT_EQ (probe.send (reaper::message::paint, &tall, &tallInfo), 0u);
+        }
+
+        EXPECT_EQ (probe.paints, 2);
+
+        // A click lands where its own panel shows the button: at MUTE of the 240 by 60 track
+        // panel, not where the mixer's tall layout (painted last) has it, and in the mixer at
+        // its own scale.
+        const auto muteInTrackPanel = probe.computeLayout (viewArea (240.0f, 60.0f)).buttons[0].getCentre();
+        auto click = fakereaper::mouseAt (240, 60, muteInTrackPanel.roundToInt());
+        click.set (fakereaper::DrawInfo::contextAt, trackPanel);
+        EXPECT_EQ (probe.send (reaper::message::leftButtonDown, nullptr, &click), handledAndRedrawn);
+
+        const auto dimInMixer = probe.computeLayout (viewArea (100.0f, 300.0f)).buttons[1].getCentre();
+        click = fakereaper::mouseAt (200, 600, (dimInMixer * 2.0f).roundToInt());
+        click.set (fakereaper::DrawInfo::contextAt, mixer);
+        EXPECT_EQ (probe.send (reaper::message::leftButtonDown, nullptr, &click), handledAndRedrawn);
+
+        EXPECT_EQ (probe.clicks, (std::vector<int>{ 0, 1 }));
     }
 
     TEST_F (ReaperVistaTest, TheBorderIsTheBackgroundDarkenedOrLightened)
@@ -750,18 +786,12 @@ namespace
             layout = probe.computeLayout (viewArea (300.0f, 100.0f));
         }
 
-        void TearDown() override { juce::ModifierKeys::currentModifiers = {}; }
-
         TPtrInt mouse (int message, juce::Point<float> at, int wheel = 0)
         {
             return probe.mouse (message, at, { 600, 200 }, 2.0f, wheel);
         }
 
-        static void holdShift (bool held)
-        {
-            juce::ModifierKeys::currentModifiers =
-                held ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
-        }
+        void holdShift (bool held) { probe.shift = held; }
 
         fakereaper::Bitmap bitmap{ 600, 200, 0, false, 512 };
         gratis::EmbedLayout layout;
@@ -958,6 +988,22 @@ namespace
         EXPECT_EQ (traffic.events(), (Strings{ "begin 3", "end 3" }));
     }
 
+    TEST_F (ReaperVistaMouse, AMoveWithoutTheButtonHeldEndsTheDragItsReleaseNeverCame)
+    {
+        const auto at = layout.knob.getCentre();
+        mouse (reaper::message::leftButtonDown, at);
+        mouse (reaper::message::mouseMove, at.translated (0.0f, -10.0f));
+
+        auto released = fakereaper::mouseAt (600, 200, (at.translated (0.0f, -30.0f) * 2.0f).roundToInt());
+        EXPECT_EQ (probe.send (reaper::message::mouseMove, nullptr, &released), handledAndRedrawn);
+        EXPECT_EQ (traffic.folded(), (Strings{ "begin 3", "set 3", "end 3" }));
+        EXPECT_NEAR (volumeDb(), 3.6f, 1e-4f);
+
+        // Later moves, the button held again or not, drag nothing.
+        EXPECT_EQ (mouse (reaper::message::mouseMove, at.translated (0.0f, -50.0f)), 0u);
+        EXPECT_NEAR (volumeDb(), 3.6f, 1e-4f);
+    }
+
     TEST_F (ReaperVistaTest, BeforeAnyPaintTheMouseUsesTheRecordsSize)
     {
         ParameterTraffic traffic (plugin.processor());
@@ -1006,7 +1052,7 @@ namespace
 
     TEST_F (ReaperVistaOwnWindow, OpensTheOnlyCandidate)
     {
-        probe.setIHostApplication (&host);
+        probe.setIHostApplication (host.context());
 
         track.fx = { other(), vigila() };
         EXPECT_EQ (clickElsewhere(), (Shown{ { 1, 3 } }));
@@ -1022,7 +1068,7 @@ namespace
 
     TEST_F (ReaperVistaOwnWindow, AmongSeveralOpensTheOneWithOurParameterValues)
     {
-        probe.setIHostApplication (&host);
+        probe.setIHostApplication (host.context());
         plugin.setParameter ("mode", 6.0f);
         plugin.setParameter ("volume", -12.5f);
 
@@ -1046,7 +1092,7 @@ namespace
 
     TEST_F (ReaperVistaOwnWindow, AnFxThatCannotBeIdentifiedStopsTheSearch)
     {
-        probe.setIHostApplication (&host);
+        probe.setIHostApplication (host.context());
         auto unreadable = other();
         unreadable.readable = false;
         auto empty = other();
@@ -1068,12 +1114,12 @@ namespace
         // No host at all, then a host that is not REAPER.
         EXPECT_EQ (clickElsewhere(), Shown{});
         fakereaper::OtherHost notReaper;
-        probe.setIHostApplication (&notReaper);
+        probe.setIHostApplication (notReaper.context());
         EXPECT_EQ (clickElsewhere(), Shown{});
 
         // REAPER without a track.
         fakereaper::Host noTrack (nullptr);
-        probe.setIHostApplication (&noTrack);
+        probe.setIHostApplication (noTrack.context());
         EXPECT_EQ (clickElsewhere(), Shown{});
 
         // REAPER without one of the functions.
@@ -1085,12 +1131,12 @@ namespace
         {
             SCOPED_TRACE (missing);
             fakereaper::Host incomplete (&track, { missing });
-            probe.setIHostApplication (&incomplete);
+            probe.setIHostApplication (incomplete.context());
             EXPECT_EQ (clickElsewhere(), Shown{});
             probe.setIHostApplication (nullptr);
         }
 
-        probe.setIHostApplication (&host);
+        probe.setIHostApplication (host.context());
         EXPECT_EQ (clickElsewhere(), (Shown{ { 0, 3 } }));
         probe.setIHostApplication (nullptr);
     }

@@ -119,6 +119,60 @@ namespace
         }
     }
 
+    // The mode button is the one sign in the panel that the mode is not STEREO: it keeps its
+    // place whatever the mode shows, and a wide view of REAPER's 3:1 has room for it.
+    TEST_F (VigilaEmbedTest, WhichButtonsShowDependsOnTheViewsSizeAloneNotOnTheMode)
+    {
+        struct ShownCase
+        {
+            int width, height;
+            const char* shown;
+        };
+
+        const ShownCase cases[] = {
+            { 300, 100, "MUTE DIM MODE" }, { 400, 200, "MUTE DIM MODE" }, { 240, 80, "MUTE DIM MODE" },
+            { 400, 30, "MUTE DIM MODE" },  { 100, 300, "MUTE DIM MODE" }, { 150, 60, "MUTE DIM" },
+        };
+
+        const ScopedLanguage english (true);
+
+        for (const auto mode : { MonitorMode::stereo, MonitorMode::mono, MonitorMode::smallSpeaker })
+        {
+            plugin.setParameter ("mode", static_cast<float> (mode));
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (modeName (static_cast<int> (mode)) + " " + juce::String (c.width) + " x "
+                              + juce::String (c.height));
+                const auto layout =
+                    embed.computeLayout ({ static_cast<float> (c.width), static_cast<float> (c.height) });
+                juce::StringArray shown;
+                const char* names[] = { "MUTE", "DIM", "MODE" };
+
+                for (int i = 0; i < 3; ++i)
+                    if (! layout.buttons[static_cast<size_t> (i)].isEmpty())
+                        shown.add (names[i]);
+
+                EXPECT_EQ (shown.joinIntoString (" "), c.shown);
+            }
+        }
+    }
+
+    // In a 300 by 100 view the mode button's caption is squeezed rather than cut, as far as
+    // captions may be; only then is it cut.
+    TEST_F (VigilaEmbedTest, PicturesOfTheModeButtonInEveryMode)
+    {
+        const ScopedLanguage english (true);
+        fakereaper::Bitmap bitmap (300, 100);
+
+        for (int mode = 0; mode < 10; ++mode)
+        {
+            plugin.setParameter ("mode", static_cast<float> (mode));
+            ASSERT_EQ (paint (bitmap), 1u);
+            EXPECT_TRUE (pictures::savePicture (bitmap.toImage(), "reaper_mode_" + juce::String (mode)));
+        }
+    }
+
     TEST_F (VigilaEmbedTest, ButtonsActOnTheParametersAsOneGestureEach)
     {
         fakereaper::Bitmap bitmap (100, 300);
@@ -208,7 +262,7 @@ namespace
     {
         const pictures::ScopedPalette light (pictures::lightTheme());
         const auto value = embed.computeLayout ({ 300.0f, 100.0f }).value.toNearestInt();
-        const auto& palette = currentPalette();
+        const auto palette = currentPalette();
         fakereaper::Bitmap bitmap (300, 100);
 
         // The darkest ink of the text is the one it is written in.
@@ -302,7 +356,7 @@ namespace
 
         {
             HostedVst3 hosted;
-            ConnectedController controller (hosted, &reaperHost);
+            ConnectedController controller (hosted, reaperHost.context());
 
             void* object = nullptr;
             ASSERT_EQ (controller.queryInterface (reaper::IReaperUIEmbedInterface_iid, &object),
@@ -312,9 +366,9 @@ namespace
 
             EXPECT_EQ (send (ui, reaper::message::isSupported, nullptr, nullptr), 1u);
 
-            reaper::EmbedSizeHints hints{};
+            fakereaper::SizeHints hints;
             EXPECT_EQ (send (ui, reaper::message::sizeHints, nullptr, &hints), 1u);
-            EXPECT_EQ (hints.preferredRatio, 0x30000);
+            EXPECT_EQ (hints.field[fakereaper::SizeHints::preferredRatio], 0x30000);
 
             fakereaper::Bitmap bitmap (300, 100, 301, true);
             auto info = fakereaper::drawInfo (300, 100);

@@ -1,35 +1,42 @@
 #pragma once
 
-#include "host/ReaperInterfaces.h"
+#include <pluginterfaces/base/funknown.h>
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A stand-in for REAPER on the other side of the embedded view: its bitmap, its records, its
-// host object with the API functions, and a track of FX.
+// A stand-in for REAPER on the other side of the embedded view, built from REAPER's binary
+// interface as REAPER describes it and not from the plug-in's own declarations of it: its
+// objects are tables of plain functions in slot order, its records bytes at fixed offsets. A
+// slip in the plug-in's declarations (two slots or two fields swapped) then fails a test
+// instead of being made the same way on both sides.
 namespace fakereaper
 {
-    // A bitmap laid out as REAPER's, pixels in memory. Rows may be wider than the picture and
-    // stored bottom-up; the padding keeps a marker so that writes past the width show.
-    class Bitmap final : public reaper::EmbedBitmap
+    static_assert (sizeof (void*) == 8, "the records' offsets below are those of 64-bit systems");
+
+    // Any function, as a slot of a table; called through the table with the object first.
+    using Slot = void (*)();
+
+    // REAPER's bitmap: a C++ object whose table holds, in order, the virtual destructor (two
+    // slots in the Itanium C++ ABI of GCC and Clang, one in Microsoft's), getBits, getWidth,
+    // getHeight, getRowSpan, isFlipped, resize, getDC and Extended. Its pixels are in memory
+    // here; rows may be wider than the picture and stored bottom-up, and the padding keeps a
+    // marker so that writes past the width show. Hand the view its address.
+    class Bitmap
     {
     public:
         static constexpr unsigned int padding = 0x5a5a5a5au;
 
         Bitmap (int width, int height, int rowSpan = 0, bool flipped = false, std::intptr_t scale256 = 0);
 
-        unsigned int* getBits() override { return memory.data(); }
-        int getWidth() override { return width; }
-        int getHeight() override { return height; }
-        int getRowSpan() override { return rowSpan; }
-        bool isFlipped() override { return flipped; }
-        bool resize (int, int) override;
-        void* getDC() override;
-        std::intptr_t Extended (int id, void* data) override;
+        int getWidth() const { return width; }
+        int getHeight() const { return height; }
 
         // The pixel shown at (x, y), y counted from the top whatever the storage order.
         unsigned int shownPixel (int x, int y) const;
@@ -43,19 +50,68 @@ namespace fakereaper
 
         const std::vector<unsigned int>& words() const { return memory; }
 
-        int resizeCalls = 0;
-        int dcCalls = 0;
+        // Calls the view must never make: REAPER's bitmap is not the view's to resize, draw on
+        // through its device context or delete.
+        int forbiddenCalls() const { return resizeCalls + dcCalls + destructorCalls; }
 
     private:
+        struct Table;
+
+        const Slot* table; // first: the object's address is its table's
         int width, height, rowSpan;
         bool flipped;
         std::intptr_t scale;
         std::vector<unsigned int> memory;
+        int resizeCalls = 0, dcCalls = 0, destructorCalls = 0;
     };
 
-    // The record REAPER sends with paints and mouse messages.
-    reaper::EmbedDrawInfo drawInfo (int width, int height, int dpi = 0, int flags = 0);
-    reaper::EmbedDrawInfo mouseAt (int width, int height, juce::Point<int> at, int wheel = 0);
+    // REAPER's draw-info record, sent with the paint and mouse messages: 96 bytes with, at
+    // their offsets, context 0, dpi 4 (24.8 fixed point), wheel amount 8, a reserved double 16,
+    // width 24, height 28, mouse x 32, mouse y 36, flags 40. Hand the view its address.
+    class DrawInfo
+    {
+    public:
+        static constexpr int contextAt = 0, dpiAt = 4, wheelAt = 8, widthAt = 24, heightAt = 28,
+                             mouseXAt = 32, mouseYAt = 36, flagsAt = 40;
+
+        DrawInfo();
+
+        DrawInfo& set (int offset, int value);
+        int get (int offset) const;
+
+    private:
+        alignas (8) std::array<unsigned char, 96> bytes{};
+    };
+
+    // Flags of the draw-info record.
+    constexpr int paintIsOptional = 1;
+    constexpr int leftButtonCaptured = 0x10000;
+
+    // A record of the track panel (context 1) for a paint.
+    DrawInfo drawInfo (int width, int height, int dpi = 0, int flags = 0);
+    // A record of the track panel for a mouse message at a point.
+    DrawInfo mouseAt (int width, int height, juce::Point<int> at, int wheel = 0, int flags = 0);
+
+    // REAPER's size-hints record: ten ints, in this order.
+    struct SizeHints
+    {
+        enum Field
+        {
+            preferredRatio,
+            minimumRatio,
+            flags,
+            dpi,
+            reserved1,
+            reserved2,
+            minimumWidth,
+            minimumHeight,
+            maximumWidth,
+            maximumHeight,
+            fieldCount
+        };
+
+        std::array<std::int32_t, fieldCount> field{};
+    };
 
     struct Fx
     {
@@ -72,46 +128,46 @@ namespace fakereaper
         std::vector<std::pair<int, int>> shown; // FX index and show flag, per TrackFX_Show call
     };
 
-    // REAPER's host object. The API functions it hands out work on the track given here.
-    class Host final : public reaper::IReaperHostApplication
+    // REAPER's host object: FUnknown's three slots, then getReaperApi, getReaperParent and
+    // reaperExtended. It answers FUnknown and REAPER's host-application identifier, and the
+    // API functions it hands out work on the track given here.
+    class Host
     {
     public:
         explicit Host (Track* track, std::set<std::string> missingFunctions = {});
 
-        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId,
-                                                      void** object) override;
-        Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
-        Steinberg::uint32 PLUGIN_API release() override { return --references; }
-
-        void* PLUGIN_API getReaperApi (const char* functionName) override;
-        void* PLUGIN_API getReaperParent (Steinberg::uint32 what) override;
-        void* PLUGIN_API reaperExtended (Steinberg::uint32, void*, void*, void*) override { return nullptr; }
+        // What the plug-in is given as its host context.
+        Steinberg::FUnknown* context() { return reinterpret_cast<Steinberg::FUnknown*> (this); }
 
         // References held by others (the creator's own is not counted).
-        int heldReferences() const { return static_cast<int> (references) - 1; }
+        int heldReferences() const { return references - 1; }
 
     private:
+        struct Table;
+
+        const Slot* table; // first: the object's address is its table's
         Track* track;
-        std::set<std::string> missing;
-        Steinberg::uint32 references = 1;
+        std::vector<std::string> missing;
+        int references = 1;
     };
 
-// A COM-style object is released, never deleted through its interface.
-#if defined(__GNUC__)
-    #pragma GCC diagnostic push
-    #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
-
-    // A host context that is not REAPER: it knows no interface at all.
-    class OtherHost final : public Steinberg::FUnknown
+    // A host context that is not REAPER: FUnknown alone, knowing no interface at all.
+    class OtherHost
     {
     public:
-        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override;
-        Steinberg::uint32 PLUGIN_API addRef() override { return 2; }
-        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+        OtherHost();
+
+        Steinberg::FUnknown* context() { return reinterpret_cast<Steinberg::FUnknown*> (this); }
+
+    private:
+        struct Table;
+
+        const Slot* table;
     };
 
-#if defined(__GNUC__)
-    #pragma GCC diagnostic pop
-#endif
+    // REAPER's interface identifiers as the bytes a TUID holds: the four words most significant
+    // byte first, or, where the VST3 SDK follows COM's order, the first word and the two halves
+    // of the second least significant byte first.
+    extern const std::array<unsigned char, 16> embedInterfaceId;
+    extern const std::array<unsigned char, 16> hostApplicationId;
 } // namespace fakereaper

@@ -68,7 +68,9 @@ struct ConnectedController::Parts
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
 };
 
-ConnectedController::ConnectedController (HostedVst3& hosted, Steinberg::FUnknown* hostContext)
+ConnectedController::ConnectedController (HostedVst3& hosted,
+                                          Steinberg::FUnknown* hostContext,
+                                          Steinberg::Vst::IComponentHandler* componentHandler)
     : parts (std::make_unique<Parts>())
 {
     ComponentFinder finder;
@@ -102,6 +104,9 @@ ConnectedController::ConnectedController (HostedVst3& hosted, Steinberg::FUnknow
     parts->controller = static_cast<Steinberg::Vst::IEditController*> (object);
     parts->controller->initialize (hostContext);
 
+    if (componentHandler != nullptr)
+        parts->controller->setComponentHandler (componentHandler);
+
     parts->componentPoint =
         query<Steinberg::Vst::IConnectionPoint> (finder.component, Steinberg::Vst::IConnectionPoint_iid);
     parts->controllerPoint =
@@ -114,6 +119,7 @@ ConnectedController::~ConnectedController()
     parts->controllerPoint->disconnect (parts->componentPoint);
     parts->controllerPoint->release();
     parts->componentPoint->release();
+    parts->controller->setComponentHandler (nullptr);
     parts->controller->terminate();
     parts->controller->release();
     parts->factory->release();

@@ -7,7 +7,12 @@
 namespace Steinberg
 {
     class FUnknown;
-}
+
+    namespace Vst
+    {
+        class IComponentHandler;
+    }
+} // namespace Steinberg
 
 // The built VST3 bundle, loaded through JUCE's own VST3 hosting as a host would load it.
 // The test run is English (see the test main), so the plug-in names its parameters in English.
@@ -29,12 +34,15 @@ private:
 };
 
 // A further edit controller of a hosted instance, made from the bundle's own factory and
-// connected to the instance's component as a host connects them, in a host context of the
-// test's choosing. It reaches what a host asks of the controller.
+// connected to the instance's component as a host connects them, in a host context and with a
+// component handler of the test's choosing (given before the connection, as hosts do). It
+// reaches what a host asks of the controller.
 class ConnectedController
 {
 public:
-    ConnectedController (HostedVst3& hosted, Steinberg::FUnknown* hostContext);
+    ConnectedController (HostedVst3& hosted,
+                         Steinberg::FUnknown* hostContext,
+                         Steinberg::Vst::IComponentHandler* componentHandler = nullptr);
     ~ConnectedController();
 
     ConnectedController (const ConnectedController&) = delete;
