@@ -10,14 +10,10 @@ out="$1"
 jobs="$2"
 copy="$out/source"
 
-mkdir -p "$copy"
 # Everything but the build folder goes, so that what was deleted here is gone there too.
+mkdir -p "$copy"
 find "$copy" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
-# The files git knows of, as they are now; tar keeps their times, so unchanged ones are not
-# compiled again.
-git ls-files -z --cached --others --exclude-standard \
-    | tar -c --null --ignore-failed-read -T - \
-    | tar -x -C "$copy"
+./scripts/copy-source.sh "$copy"
 
 rm -f "$out"/vigila_*
 # -nc keeps the build folder of the last run.

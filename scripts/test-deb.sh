@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package in OUT without installing it: test-deb.sh OUT TEST_DIR.
 # The package carries the program's version and the libraries its binaries need; lintian finds
-# no error; it holds exactly the expected files; its desktop entry and AppStream data validate;
-# and the suite's own hosts, built in TEST_DIR, load its unpacked plug-ins and start its
-# unpacked program on the X display.
+# no error in it or in the source; it holds exactly the expected files; its desktop entry and
+# AppStream data validate; and the suite's own hosts, built in TEST_DIR, load its unpacked
+# plug-ins and start its unpacked program on the X display.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 out="$1"
@@ -16,9 +16,10 @@ if [[ ${#packages[@]} -ne 1 || ! -f ${packages[0]} ]]; then
 fi
 package="${packages[0]}"
 changes="${package%.deb}.changes"
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$package" "$root"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root="$scratch/root"
+dpkg-deb -x "$package" "$root" || exit 1
 
 passed=0
 failed=0
@@ -54,8 +55,11 @@ depends_on_the_libraries_of_its_binaries() {
     [[ "$depends" == *"libc6 (>="* && "$depends" == *libasound2* && "$depends" == *libfreetype6* ]]
 }
 
-lintian_finds_no_error() {
-    lintian --fail-on error --display-info "$changes"
+# The source as a Debian source package, for lintian's checks of debian/ itself.
+lintian_finds_no_error_in_the_package_or_its_source() {
+    ./scripts/copy-source.sh "$scratch/source/vigila" \
+        && (cd "$scratch/source" && dpkg-source -b vigila >/dev/null) \
+        && lintian --fail-on error --display-info "$changes" "$scratch"/source/vigila_*.dsc
 }
 
 holds_exactly_the_expected_files() {
@@ -104,7 +108,7 @@ hosts_load_the_unpacked_plugins_and_program() {
 
 check "the version is the program's" version_is_the_programs
 check "it depends on the libraries of its binaries" depends_on_the_libraries_of_its_binaries
-check "lintian finds no error" lintian_finds_no_error
+check "lintian finds no error in the package or its source" lintian_finds_no_error_in_the_package_or_its_source
 check "it holds exactly the expected files" holds_exactly_the_expected_files
 check "the desktop entry validates and names the packaged program and icon" \
     desktop_entry_validates_and_names_the_packaged_program_and_icon
