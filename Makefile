@@ -7,6 +7,7 @@ BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
 JUCE8_DIR := build/juce8
+DEB_DIR := build/deb
 # JUCE 8, unchanged, beside the project (as CI has it); any other JUCE 8 checkout will do.
 JUCE8_SOURCE ?= ../shared/juce8
 # Medians of repeated runs: this kind of machine is shared and noisy.
@@ -28,7 +29,8 @@ ifeq ($(strip $(DISPLAY)),)
     UNDER_X := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 endif
 
-.PHONY: all deps release install test test-juce8 test-tsan bench picture fuzz run clean
+.PHONY: all deps release release-build install test test-build test-juce8 test-tsan bench picture fuzz \
+	deb test-deb run clean
 
 all: release
 
@@ -36,6 +38,10 @@ deps:
 	@./scripts/deps.sh
 
 release: deps
+	@$(MAKE) --no-print-directory release-build
+
+# The Release build alone; the Debian package builds through it, so both get the same flags.
+release-build:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target Vigila_VST3 Vigila_LV2 Vigila_Standalone
 
@@ -51,10 +57,12 @@ install: release
 	@echo "    LV2         $(LV2_DIR)/VIGILA.lv2"
 	@echo "    Standalone  $(BIN_DIR)/vigila"
 
-test: deps
+test: test-build
+	cd $(TEST_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
+
+test-build: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVIGILA_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
-	cd $(TEST_DIR) && $(UNDER_X) ctest --output-on-failure --parallel $(JOBS)
 
 # The same build and suite on JUCE 8, which Windows and macOS builds use.
 test-juce8: deps
@@ -96,6 +104,14 @@ fuzz: deps
 		-DCMAKE_CXX_COMPILER=clang++ -DVIGILA_BUILD_FUZZERS=ON
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_curve_text fuzz_state fuzz_theme_file
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_RUNS)" "$(FUZZ_SEED)"
+
+# The Debian package, built from a copy of the source in $(DEB_DIR)/source, ends in $(DEB_DIR).
+deb: deps
+	./scripts/build-deb.sh $(DEB_DIR) $(JOBS)
+
+# Checks the package without installing it; the host tests load its unpacked plug-ins and program.
+test-deb: deb test-build
+	$(UNDER_X) ./scripts/test-deb.sh $(DEB_DIR) $(TEST_DIR)
 
 run: release
 	$(ARTEFACTS)/Standalone/VIGILA

@@ -2,17 +2,21 @@
 # Installs what VIGILA needs to build and test, when it is missing.
 # As root on Debian/Ubuntu it installs with apt-get; otherwise it prints the exact line to run.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What the plug-ins build with is listed once, as the Debian package's build dependencies
+# (debhelper-compat is debhelper's own).
+mapfile -t build_packages < <(
+    sed -n '/^Build-Depends:/,/^[^ ]/{/^ /p}' debian/control \
+        | sed 's/([^)]*)//; s/[ ,]//g; s/^debhelper-compat$/debhelper/' | grep .)
 
 packages=(
-    build-essential cmake pkg-config git
-    juce-modules-source
-    libasound2-dev libfreetype-dev libfontconfig1-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
-    libxtst-dev
+    build-essential git "${build_packages[@]}"
     lv2-dev liblilv-dev lilv-utils
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils fonts-dejavu-core locales
+    xvfb xauth x11-utils libxtst-dev fonts-dejavu-core locales
     clang libclang-rt-14-dev
+    lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -218,7 +218,14 @@ namespace
             else
                 editor().themeEditor->cancelButton.triggerClick();
 
-            runMessagesFor (2 * VigilaEditor::refreshMilliseconds);
+            // Every window takes the restored theme at one of its own next ticks, which come
+            // later on a busy machine.
+            runMessagesUntil (
+                [&]
+                {
+                    return editor().lastThemeGeneration == paletteGeneration()
+                           && other.editor().lastThemeGeneration == paletteGeneration();
+                });
             EXPECT_EQ (editor().themeWindow, nullptr);
             EXPECT_EQ (editor().themeEditor, nullptr);
             EXPECT_EQ (currentPalette(), pictures::lightTheme());

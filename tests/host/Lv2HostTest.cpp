@@ -1,4 +1,5 @@
 #include "support/Lv2Host.h"
+#include "support/PathUnderTest.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ namespace
 {
     constexpr const char* pluginUri = "urn:ferrolira:vigila";
 
-    // The built bundle copied where a user's LV2 plug-ins live, so that the test also proves
-    // the bundle does not depend on the folder it was built in.
+    // The bundle under test copied where a user's LV2 plug-ins live, so that the test also
+    // proves the bundle does not depend on the folder it was built or unpacked in.
     class InstalledBundle : public ::testing::Test
     {
     protected:
@@ -22,7 +23,7 @@ namespace
         {
             lv2Folder = home.home() / ".lv2";
             std::filesystem::create_directories (lv2Folder);
-            std::filesystem::copy (VIGILA_LV2_BUNDLE,
+            std::filesystem::copy (pathUnderTest ("VIGILA_LV2_BUNDLE", VIGILA_LV2_BUNDLE),
                                    lv2Folder / "VIGILA.lv2",
                                    std::filesystem::copy_options::recursive);
         }

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Starts the standalone program on the current X display and waits for its window, titled
 # after the plug-in, to be mapped at a size the editor allows. Stops the program either way.
+# The program is the build's own, given as the argument, unless VIGILA_STANDALONE names another
+# (make test-deb names the Debian package's).
 set -u
-program="$1"
+program="${VIGILA_STANDALONE:-$1}"
 
 "$program" &
 pid=$!

@@ -1,4 +1,5 @@
 #include "HostedVst3.h"
+#include "PathUnderTest.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -7,13 +8,22 @@
 
 #include <stdexcept>
 
+namespace
+{
+    juce::File vst3BundleUnderTest()
+    {
+        return juce::File (pathUnderTest ("VIGILA_VST3_BUNDLE", VIGILA_VST3_BUNDLE).string());
+    }
+} // namespace
+
 HostedVst3::HostedVst3 (double sampleRate, int blockSize)
 {
+    const auto bundle = vst3BundleUnderTest().getFullPathName();
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, VIGILA_VST3_BUNDLE);
+    format.findAllTypesForFile (found, bundle);
 
     if (found.size() != 1)
-        throw std::runtime_error ("expected one plug-in in " VIGILA_VST3_BUNDLE);
+        throw std::runtime_error ("expected one plug-in in " + bundle.toStdString());
 
     pluginDescription = *found[0];
 
@@ -80,9 +90,8 @@ ConnectedController::ConnectedController (HostedVst3& hosted,
         throw std::runtime_error ("the hosted plug-in has no VST3 component");
 
     // The bundle's library is already loaded by the host: opening it again shares it.
-    const auto libraries = juce::File (VIGILA_VST3_BUNDLE)
-                               .getChildFile ("Contents")
-                               .findChildFiles (juce::File::findFiles, true, "*.so");
+    const auto libraries =
+        vst3BundleUnderTest().getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
 
     if (libraries.size() != 1 || ! parts->module.open (libraries[0].getFullPathName()))
         throw std::runtime_error ("cannot open the bundle's library");

@@ -14,7 +14,7 @@ namespace Steinberg
     }
 } // namespace Steinberg
 
-// The built VST3 bundle, loaded through JUCE's own VST3 hosting as a host would load it.
+// The VST3 bundle under test, loaded through JUCE's own VST3 hosting as a host would load it.
 // The test run is English (see the test main), so the plug-in names its parameters in English.
 class HostedVst3
 {
