@@ -35,6 +35,12 @@ namespace
             ui = static_cast<reaper::IReaperUIEmbedInterface*> (object);
         }
 
+        // Takes over a reference already held.
+        explicit Reaper (reaper::IReaperUIEmbedInterface* held)
+            : ui (held)
+        {
+        }
+
         ~Reaper()
         {
             if (ui != nullptr)
@@ -82,6 +88,21 @@ namespace
     private:
         reaper::IReaperUIEmbedInterface* ui = nullptr;
     };
+
+    // What the host hears of a drag on the knob to a normalised value, a double-click on the
+    // knob (back to 0 dB) and a click on MUTE: one gesture each.
+    Strings dragDoubleClickAndMute (const std::string& volume, const std::string& mute, const char* draggedTo)
+    {
+        return { "begin " + volume,
+                 "perform " + volume + " " + draggedTo,
+                 "end " + volume,
+                 "begin " + volume,
+                 "perform " + volume + " 0.8333",
+                 "end " + volume,
+                 "begin " + mute,
+                 "perform " + mute + " 1",
+                 "end " + mute };
+    }
 
     VigilaEmbed& embedOf (VigilaAudioProcessor& processor)
     {
@@ -195,16 +216,7 @@ namespace
         const auto volume = events[0].substr (6);
         const auto mute = events[6].substr (6);
         EXPECT_NE (volume, mute);
-        EXPECT_EQ (events,
-                   (Strings{ "begin " + volume,
-                             "perform " + volume + " 0.7667",
-                             "end " + volume,
-                             "begin " + volume,
-                             "perform " + volume + " 0.8333",
-                             "end " + volume,
-                             "begin " + mute,
-                             "perform " + mute + " 1",
-                             "end " + mute }));
+        EXPECT_EQ (events, dragDoubleClickAndMute (volume, mute, "0.7667"));
         EXPECT_FLOAT_EQ (plugin.parameterValue ("volume"), 0.0f);
         EXPECT_FLOAT_EQ (plugin.parameterValue ("mute"), 1.0f);
 
@@ -292,7 +304,7 @@ namespace
         void* object = nullptr;
         ASSERT_EQ (controller.queryInterface (reaper::IReaperUIEmbedInterface_iid, &object),
                    Steinberg::kResultOk);
-        auto& ui = *static_cast<reaper::IReaperUIEmbedInterface*> (object);
+        Reaper reaper (static_cast<reaper::IReaperUIEmbedInterface*> (object));
 
         const auto idOf = [&] (int index)
         {
@@ -302,55 +314,27 @@ namespace
                 .toStdString();
         };
 
-        const auto volume = idOf (3);
-        const auto mute = idOf (2);
-
         // Where the view's knob and MUTE are in a 300 by 100 panel.
         PluginHost local;
         const auto layout = embedOf (local.processor()).computeLayout ({ 300.0f, 100.0f });
-        const auto knob = layout.knob.getCentre().roundToInt();
-        const auto muteButton = layout.buttons[VigilaEmbed::muteButton].getCentre().roundToInt();
+        const auto knob = layout.knob.getCentre();
 
         std::thread reapersThread (
-            [&ui, knob, muteButton]
+            [&]
             {
-                const auto send = [&ui] (int message, void* parm2, void* parm3)
-                {
-                    ui.embed_message (message,
-                                      static_cast<TPtrInt> (reinterpret_cast<std::uintptr_t> (parm2)),
-                                      static_cast<TPtrInt> (reinterpret_cast<std::uintptr_t> (parm3)));
-                };
-                const auto mouse = [&send] (int message, juce::Point<int> at, int flags = 0)
-                {
-                    auto info = fakereaper::mouseAt (300, 100, at, 0, flags);
-                    send (message, nullptr, &info);
-                };
-
-                fakereaper::Bitmap bitmap (300, 100);
-                auto info = fakereaper::drawInfo (300, 100);
-                send (reaper::message::paint, &bitmap, &info);
-
                 // A drag of 20 up, a double-click on the knob, a click on MUTE.
-                mouse (reaper::message::leftButtonDown, knob);
-                mouse (reaper::message::mouseMove, knob.translated (0, -20), fakereaper::leftButtonCaptured);
-                mouse (reaper::message::leftButtonUp, knob.translated (0, -20));
-                mouse (reaper::message::leftDoubleClick, knob);
-                mouse (reaper::message::leftButtonUp, knob);
-                mouse (reaper::message::leftButtonDown, muteButton);
+                fakereaper::Bitmap bitmap (300, 100);
+                reaper.paint (bitmap);
+                reaper.mouse (reaper::message::leftButtonDown, knob);
+                reaper.mouse (reaper::message::mouseMove, knob.translated (0.0f, -20.0f));
+                reaper.mouse (reaper::message::leftButtonUp, knob.translated (0.0f, -20.0f));
+                reaper.mouse (reaper::message::leftDoubleClick, knob);
+                reaper.mouse (reaper::message::leftButtonUp, knob);
+                reaper.mouse (reaper::message::leftButtonDown,
+                              layout.buttons[VigilaEmbed::muteButton].getCentre());
             });
         reapersThread.join();
 
-        EXPECT_EQ (recorder.folded(),
-                   (Strings{ "begin " + volume,
-                             "perform " + volume + " 0.9333",
-                             "end " + volume,
-                             "begin " + volume,
-                             "perform " + volume + " 0.8333",
-                             "end " + volume,
-                             "begin " + mute,
-                             "perform " + mute + " 1",
-                             "end " + mute }));
-
-        EXPECT_EQ (ui.release(), 1u);
+        EXPECT_EQ (recorder.folded(), dragDoubleClickAndMute (idOf (3), idOf (2), "0.9333"));
     }
 } // namespace

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts the standalone program on the current X display and waits for its window, titled
-# after the plug-in, to be mapped at a size the editor allows. Stops the program either way.
+# after the plug-in, to be mapped at a size the editor allows (a window may first be mapped
+# small and sized a moment later). Stops the program either way.
 # The program is the build's own, given as the argument, unless VIGILA_STANDALONE names another
 # (make test-deb names the Debian package's).
 set -u
@@ -31,8 +32,8 @@ for attempt in $(seq 1 150); do
 
         if [ "$width" -ge 512 ] && [ "$height" -ge 480 ]; then
             found=0
+            break
         fi
-        break
     fi
 
     sleep 0.1
