@@ -4,6 +4,7 @@
 #include "appearance/ThemeFiles.h"
 #include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
 #include "settings/UserSettings.h"
@@ -100,6 +101,12 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     for (auto* child : controls)
         body.addAndMakeVisible (child);
 
+    for (auto& button : modeButtons)
+        ui::neverTakeKeyboardFocus (button);
+
+    for (auto* button : { &dimButton, &muteButton, &neutralButton, &langButton, &tipsButton })
+        ui::neverTakeKeyboardFocus (*button);
+
     addAndMakeVisible (body);
 
     refreshTexts();
@@ -139,6 +146,11 @@ VigilaEditor::~VigilaEditor()
     themeEditor.reset();
 }
 
+std::unique_ptr<juce::ComponentTraverser> VigilaEditor::createKeyboardFocusTraverser()
+{
+    return ui::fieldsOnlyFocusTraverser();
+}
+
 std::unique_ptr<juce::Drawable> VigilaEditor::createEmblem()
 {
     const auto document = juce::parseXML (juce::String::fromUTF8 (emblemSvg));
@@ -162,7 +174,11 @@ void VigilaEditor::resized()
     }
 
     body.setBounds (0, 0, designWidth, designHeight);
-    body.setTransform (juce::AffineTransform::scale (static_cast<float> (width) / designWidth));
+
+    // A window without width shows nothing; the last scale stays, since none of zero has an
+    // inverse to map the mouse through.
+    if (width > 0)
+        body.setTransform (juce::AffineTransform::scale (static_cast<float> (width) / designWidth));
     layoutBody();
 }
 
@@ -237,7 +253,7 @@ float VigilaEditor::currentVolumeDb() const
 juce::String VigilaEditor::statusText() const
 {
     // A switch is on from half its range up, as the audio path reads it.
-    return statusTextFor (audioProcessor.modeParam->getIndex(),
+    return statusTextFor (shownModeIndex,
                           audioProcessor.dimParam->get(),
                           audioProcessor.muteParam->get(),
                           audioProcessor.headphonesParam->get(),
@@ -363,7 +379,7 @@ void VigilaEditor::paintBody (juce::Graphics& g)
                 juce::Justification::centred,
                 true);
 
-    const int mode = currentModeIndex();
+    const int mode = shownModeIndex;
     g.setFont (boldFont (13.0f));
     g.drawText (modeName (mode),
                 modeTextArea.getX(),
@@ -404,7 +420,7 @@ void VigilaEditor::timerCallback()
     if (paletteGeneration() != lastThemeGeneration)
         applyTheme();
 
-    const int mode = audioProcessor.modeParam->getIndex();
+    const int mode = shownModeIndex = currentModeIndex();
 
     for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
         modeButtons[static_cast<size_t> (i)].setToggleState (i == mode, juce::dontSendNotification);

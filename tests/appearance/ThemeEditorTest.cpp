@@ -202,6 +202,47 @@ namespace
         EXPECT_TRUE (openWindows::alertWindows().isEmpty());
     }
 
+    // JUCE reads a path starting with "~" as a home folder, or as a name relative to the host's
+    // working folder. Typed as theme names, such texts are plain names: saved in the themes
+    // folder, listed there, current and remembered.
+    TEST_F (ThemeEditor, NamesThatLookLikePathsAreSavedInTheThemesFolderAndListed)
+    {
+        const ScopedLanguage english (true);
+        const struct
+        {
+            const char* typed;
+            const char* fileName;
+        } cases[] = {
+            { "~Noche", "~Noche.fltema" },
+            { "~", "~.fltema" },
+            { "..", "My theme.fltema" },
+            { "a/b", "ab.fltema" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.typed);
+            const auto editor = makeEditor();
+            editor->nameEditor.setText (c.typed);
+            closes = 0;
+
+            click (editor->saveButton);
+
+            const juce::File inside (themesFolder().getFullPathName() + "/" + c.fileName);
+            EXPECT_EQ (closes, 1);
+            EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+            EXPECT_TRUE (inside.existsAsFile());
+            EXPECT_TRUE (listThemeFiles().contains (inside));
+            EXPECT_EQ (currentThemeFileName(), c.fileName);
+            EXPECT_EQ (settings.storedThemeFileName(), c.fileName);
+
+            loadStoredTheme (settings);
+            EXPECT_EQ (currentThemeFileName(), c.fileName);
+        }
+
+        EXPECT_EQ (listThemeFiles().size(), 4);
+    }
+
     TEST_F (ThemeEditor, ABlankNameSavesUnderTheDefaultNameOfTheLanguageAtSaveTime)
     {
         const struct

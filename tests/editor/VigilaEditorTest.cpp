@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/OpenEditor.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
 
@@ -205,12 +206,22 @@ namespace
         OpenEditor open;
         open.editor().setSize (800, 750);
 
+        const auto scale = open.editor().body.getTransform();
+        ASSERT_EQ (scale, juce::AffineTransform::scale (1.25f));
+
         for (const auto& size :
              { juce::Point<int> (0, 750), juce::Point<int> (800, 0), juce::Point<int> (20001, 750) })
         {
             open.editor().setSize (size.x, size.y);
             EXPECT_EQ (open.processor().lastEditorWidth.load(), 800);
             EXPECT_EQ (open.processor().lastEditorHeight.load(), 750);
+
+            // A window of no width keeps the last scale: one of 0 has no inverse, and the mouse
+            // could not be mapped through it.
+            if (size.x == 0)
+            {
+                EXPECT_EQ (open.editor().body.getTransform(), scale);
+            }
         }
     }
 
@@ -258,6 +269,7 @@ namespace
         open.setParameter ("mode", 1.0f);
         open.setParameter ("dim", 1.0f);
         open.setParameter ("volume", -6.0f);
+        open.editor().timerCallback();
         EXPECT_EQ (open.editor().statusText(), utf8 ("MONO · DIM · −6,0 dB"));
 
         open.setParameter ("headphones", 1.0f);
@@ -289,6 +301,39 @@ namespace
         EXPECT_EQ (log.ends, 2);
     }
 
+    // Return and Space click a button that holds the keyboard focus: no control may keep it
+    // after a click, nor get it by a click on something near it.
+    TEST (EditorClicks, NoControlKeepsTheFocusSoReturnNeverClicksOne)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        PeerInput input;
+        open.setParameter ("mode", 1.0f);
+
+        const std::initializer_list<juce::Component*> controls = {
+            buttonWithText (editor, "MONO"),
+            &editor.dimButton,
+            &editor.muteButton,
+            &editor.volumeKnob,
+        };
+
+        for (auto* control : controls)
+        {
+            SCOPED_TRACE (control->getName() + " " + control->getTitle());
+            input.click (*control);
+            const auto state = open.processor().parameters.copyState().toXmlString();
+
+            for (const int key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+                input.key (editor, juce::KeyPress (key));
+
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+            EXPECT_EQ (open.processor().parameters.copyState().toXmlString(), state);
+        }
+    }
+
     TEST (EditorClicks, AutomationLightsTheModeButtonAtTheNextTick)
     {
         const ScopedLanguage english (true);
@@ -307,6 +352,31 @@ namespace
         // Clicking never toggles a mode button by itself.
         for (auto& button : editor.modeButtons)
             EXPECT_FALSE (button.getClickingTogglesState());
+    }
+
+    // A host automates the mode between two ticks and the window paints in between: the lit
+    // button, the status strip and the mode's name and description show one and the same mode,
+    // the one the last tick read, and all move on together at the next.
+    TEST (EditorRefresh, AFramePaintedBetweenTwoTicksShowsOneMode)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        open.setParameter ("mode", 1.0f);
+        editor.timerCallback();
+        const auto shown = pictures::render (editor);
+
+        open.setParameter ("mode", 2.0f);
+        const auto between = pictures::render (editor);
+
+        EXPECT_TRUE (buttonWithText (editor, "MONO")->getToggleState());
+        EXPECT_EQ (editor.statusText(), "MONO");
+        EXPECT_TRUE (pictures::samePicture (between, shown));
+
+        editor.timerCallback();
+        EXPECT_TRUE (buttonWithText (editor, "SIDE")->getToggleState());
+        EXPECT_EQ (editor.statusText(), "SIDE");
+        EXPECT_FALSE (pictures::samePicture (pictures::render (editor), shown));
     }
 
     TEST (EditorRefresh, TheTickBringsTheCorrectionPanelUpToDate)

@@ -41,7 +41,7 @@ namespace
         audio.setSample (0, 5, -std::numeric_limits<float>::infinity());
         audio.setSample (last, 6, -0.0f);
         audio.setSample (0, 7, std::numeric_limits<float>::denorm_min());
-        audio.setSample (last, 9000, std::numeric_limits<float>::quiet_NaN());
+        audio.setSample (last, audio.getNumSamples() - 1, std::numeric_limits<float>::quiet_NaN());
         return audio;
     }
 
