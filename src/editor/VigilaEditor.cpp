@@ -4,6 +4,7 @@
 #include "appearance/ThemeFiles.h"
 #include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
+#include "editor/HostWindow.h"
 #include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
@@ -413,8 +414,21 @@ void VigilaEditor::paintBody (juce::Graphics& g)
                 true);
 }
 
+void VigilaEditor::fitHostWindow()
+{
+    auto* window = getTopLevelComponent();
+
+    if (ui::hostWindow::isSmallerThan (*window))
+        ui::hostWindow::remindOfSize (*window);
+    else
+        hostWindowFits = window->getPeer() != nullptr;
+}
+
 void VigilaEditor::timerCallback()
 {
+    if (! hostWindowFits)
+        fitHostWindow();
+
     tipsButton.setToggleState (UserSettings::shared().tipsEnabled(), juce::dontSendNotification);
 
     if (paletteGeneration() != lastThemeGeneration)

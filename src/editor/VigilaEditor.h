@@ -115,6 +115,11 @@ public:
     int lastThemeGeneration = -1;
 
 private:
+    // Until the window that holds this one has taken its size at least once: reminds a host
+    // that embeds this window (on X11) of its size at every tick, see ui::hostWindow.
+    void fitHostWindow();
+    bool hostWindowFits = false;
+
     // The mode is read once per refresh, and the buttons, the status strip and the mode's name
     // and description all show that reading: automation between two refreshes never makes
     // them disagree.

@@ -387,6 +387,7 @@ namespace
             { "1,2k", 1200.0 },
             { "1,5k", 1500.0 },
             { "2 kHz", 2000.0 },
+            { "2K", 2000.0 },
             { "1000", 1000.0 },
             { "  440 Hz ", 440.0 },
             { "\xe2\x88\x92"
@@ -572,6 +573,23 @@ namespace
         EXPECT_EQ (graph.selectedBand, 1);
         EXPECT_EQ (panel.qEditor.getText(), "1,00");
         EXPECT_EQ (processor().getCurveName(), "Mine");
+    }
+
+    // A host restores a state, or another copy of the curve arrives: the band chosen may be
+    // gone, and then nothing is chosen.
+    TEST_F (PanelTest, ACurveShortenedFromOutsideClearsASelectionItNoLongerHas)
+    {
+        processor().setCurve ({ 0.0, { bell (100, 1), bell (1000, 2), bell (5000, 3) } }, "Mine");
+        panel.selectBand (2);
+        ASSERT_EQ (panel.freqEditor.getText(), "5000");
+
+        processor().setCurve ({ 0.0, { bell (100, 1), bell (1000, 2) } }, "Mine");
+        panel.syncWithProcessor();
+
+        EXPECT_EQ (panel.graph.selectedBand, -1);
+        EXPECT_EQ (panel.freqEditor.getText(), String());
+        EXPECT_FALSE (panel.freqEditor.isEnabled());
+        EXPECT_FALSE (panel.deleteBandButton.isEnabled());
     }
 
     TEST_F (PanelTest, SyncTouchesNothingWhenNothingChanged)
