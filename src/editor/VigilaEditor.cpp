@@ -418,7 +418,16 @@ void VigilaEditor::fitHostWindow()
 {
     auto* window = getTopLevelComponent();
 
-    if (ui::hostWindow::isSmallerThan (*window))
+    // A window of its own (the standalone program's, or this very one) is held by no host.
+    if (window == this || dynamic_cast<juce::ResizableWindow*> (window) != nullptr)
+    {
+        hostWindowFits = true;
+        return;
+    }
+
+    // A host may keep its window smaller on purpose, scrolling it: two seconds of reminders,
+    // then the window is left as the host has it.
+    if (ui::hostWindow::isSmallerThan (*window) && ++hostWindowReminders <= maximumHostWindowReminders)
         ui::hostWindow::remindOfSize (*window);
     else
         hostWindowFits = window->getPeer() != nullptr;

@@ -119,6 +119,8 @@ private:
     // that embeds this window (on X11) of its size at every tick, see ui::hostWindow.
     void fitHostWindow();
     bool hostWindowFits = false;
+    int hostWindowReminders = 0;
+    static constexpr int maximumHostWindowReminders = 30;
 
     // The mode is read once per refresh, and the buttons, the status strip and the mode's name
     // and description all show that reading: automation between two refreshes never makes

@@ -253,6 +253,10 @@ namespace
             window->setBounds (100, 100, 300, 200);
             window->addToDesktop (0);
             window->setVisible (true);
+
+            // A menu stays open only while its program is the one in front, as a user's is.
+            window->toFront (true);
+            ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
         }
 
         void TearDown() override
