@@ -1,6 +1,7 @@
 #include "appearance/ThemeEditor.h"
 
 #include "appearance/Palette.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "settings/UserSettings.h"
 
@@ -8,8 +9,6 @@ namespace ui::tema
 {
     namespace
     {
-        const char* const themeExtension = ".fltema";
-
         juce::Rectangle<int> swatchBounds (int role)
         {
             return { 20 + 210 * (role / 4), 50 + 36 * (role % 4), 44, 26 };
@@ -79,7 +78,7 @@ namespace ui::tema
                             false);
         nameEditor.setFont (boldFont (13.0f));
         // Applies to typing and pasting only: a longer name made by hand is kept until edited.
-        nameEditor.setInputRestrictions (maximumNameLength);
+        nameEditor.setInputRestrictions (maximumThemeNameLength);
         addAndMakeVisible (nameEditor);
 
         saveButton.setButtonText (settings.pick ("GUARDAR", "SAVE"));
@@ -91,9 +90,11 @@ namespace ui::tema
         cancelButton.onClick = [this] { cancelEditing(); };
         folderButton.onClick = [this] { openThemesFolder (folderOpener); };
 
-        addAndMakeVisible (saveButton);
-        addAndMakeVisible (cancelButton);
-        addAndMakeVisible (folderButton);
+        for (auto* button : { &saveButton, &cancelButton, &folderButton })
+        {
+            ui::neverTakeKeyboardFocus (*button);
+            addAndMakeVisible (button);
+        }
     }
 
     Editor::~Editor() = default;
@@ -212,9 +213,9 @@ namespace ui::tema
             name = defaultThemeName (settings);
 
         workingTheme.name = name;
-        const auto file = themesFolder().getChildFile (name + themeExtension);
 
-        if (writeThemeFile (workingTheme, file) && applyThemeFile (settings, file))
+        if (const auto file = themeFileFor (name);
+            file.has_value() && writeThemeFile (workingTheme, *file) && applyThemeFile (settings, *file))
         {
             closeEditor();
             return;

@@ -53,7 +53,6 @@ namespace ui::tema
         // Its window gives it this size.
         static constexpr int editorWidth = 440;
         static constexpr int editorHeight = 300;
-        static constexpr int maximumNameLength = 60;
 
         explicit Editor (UserSettings& userSettings);
         ~Editor() override;

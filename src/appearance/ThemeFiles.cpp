@@ -1,6 +1,7 @@
 #include "appearance/ThemeFiles.h"
 
 #include "settings/SafeXml.h"
+#include "settings/UserFiles.h"
 #include "settings/UserSettings.h"
 
 #if JUCE_WINDOWS
@@ -17,7 +18,6 @@ extern char** environ;
 
 namespace
 {
-    constexpr int maximumNameLength = 60;
     constexpr juce::int64 maximumFileSize = 65536;
     const char* const extension = ".fltema";
 
@@ -45,21 +45,17 @@ juce::File themesFolder()
 
 juce::String sanitiseThemeName (const juce::String& text)
 {
-    return legalName (text).substring (0, maximumNameLength);
+    return legalName (text).substring (0, maximumThemeNameLength);
 }
 
 std::optional<juce::File> themeFileNamed (const juce::String& fileName)
 {
-    // Joined as text, the name is only ever a name; whatever would still leave the folder
-    // (a separator, "." or "..") is refused.
-    const auto folder = themesFolder();
-    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    return vigila::fileNamedInside (themesFolder(), fileName);
+}
 
-    if (fileName.isEmpty() || fileName == "." || fileName == ".." || file.getParentDirectory() != folder
-        || file.getFileName() != fileName)
-        return std::nullopt;
-
-    return file;
+std::optional<juce::File> themeFileFor (const juce::String& themeName)
+{
+    return themeFileNamed (themeName + extension);
 }
 
 std::optional<juce::Colour> parseThemeColour (const juce::String& text)
@@ -92,7 +88,7 @@ std::optional<ThemeRecord> readThemeFile (const juce::File& file)
     ThemeRecord record;
     record.name = (xml->hasAttribute ("nombre") ? xml->getStringAttribute ("nombre")
                                                 : file.getFileNameWithoutExtension())
-                      .substring (0, maximumNameLength);
+                      .substring (0, maximumThemeNameLength);
 
     for (int role = 0; role < Palette::numRoles; ++role)
     {
@@ -117,7 +113,7 @@ bool writeThemeFile (const ThemeRecord& record, const juce::File& file)
         xml.setAttribute (roleKey (role), colourText (record.colours[role]));
 
     file.getParentDirectory().createDirectory();
-    return xml.writeTo (file);
+    return vigila::replaceWithXml (file, xml);
 }
 
 juce::Array<juce::File> listThemeFiles()

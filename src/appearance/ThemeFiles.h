@@ -9,10 +9,13 @@
 
 class UserSettings;
 
+// The longest theme name: typing stops there, and a name read from a file is cut to it.
+constexpr int maximumThemeNameLength = 60;
+
 // What one theme file holds.
 struct ThemeRecord
 {
-    juce::String name; // at most 60 characters when read from a file
+    juce::String name; // at most maximumThemeNameLength characters when read from a file
     Palette colours;   // all opaque
 };
 
@@ -26,6 +29,9 @@ juce::String sanitiseThemeName (const juce::String& text);
 // name could lead anywhere else. Every theme path is built here: File::getChildFile would read
 // a name starting with "~" as a home folder.
 std::optional<juce::File> themeFileNamed (const juce::String& fileName);
+
+// The file that holds the theme of that name: "~Noche" is "~Noche.fltema" in the themes folder.
+std::optional<juce::File> themeFileFor (const juce::String& themeName);
 
 // "#3cc8b4", "3CC8B4" or " #3cc8b4 " as an opaque colour; anything else is no colour.
 std::optional<juce::Colour> parseThemeColour (const juce::String& text);

@@ -102,6 +102,12 @@ void EqGraph::editCurve (const vigila::Curve& curve)
         onCurveEdited (curve);
 }
 
+void EqGraph::editStarting()
+{
+    if (onEditStarting)
+        onEditStarting();
+}
+
 void EqGraph::reportSelection (int band)
 {
     if (onBandSelected)
@@ -131,6 +137,7 @@ int EqGraph::bandAt (juce::Point<float> position) const
 
 void EqGraph::mouseDown (const juce::MouseEvent& event)
 {
+    editStarting();
     const int band = bandAt (event.position);
     reportSelection (band);
 
@@ -156,6 +163,7 @@ void EqGraph::mouseDrag (const juce::MouseEvent& event)
 
 void EqGraph::mouseDoubleClick (const juce::MouseEvent& event)
 {
+    editStarting();
     auto curve = currentCurve();
 
     if (bandAt (event.position) >= 0 || curve.bands.size() >= static_cast<size_t> (vigila::maximumBands))
@@ -178,9 +186,14 @@ void EqGraph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWh
     if (band < 0)
         band = selectedBand;
 
+    if (band < 0 || band >= static_cast<int> (currentCurve().bands.size()) || wheel.deltaY == 0.0f)
+        return;
+
+    // Settled first, the curve then read afresh: what was typed elsewhere is kept.
+    editStarting();
     auto curve = currentCurve();
 
-    if (band < 0 || band >= static_cast<int> (curve.bands.size()) || wheel.deltaY == 0.0f)
+    if (band >= static_cast<int> (curve.bands.size()))
         return;
 
     auto& q = curve.bands[static_cast<size_t> (band)].q;

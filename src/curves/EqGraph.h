@@ -27,6 +27,10 @@ public:
     std::function<void (const vigila::Curve&)> onCurveEdited;
     std::function<void (int band)> onBandSelected; // -1 for none; may be empty
 
+    // Called before a press, a double-click or a turn of the wheel changes anything, so that
+    // the owner can settle what is being typed elsewhere first; may be empty.
+    std::function<void()> onEditStarting;
+
     // Written by the owner, read here.
     int selectedBand = -1;
     bool correctionOn = false;
@@ -69,6 +73,7 @@ private:
     vigila::Curve currentCurve() const;
     Response response (const vigila::Curve& curve) const;
     void editCurve (const vigila::Curve& curve);
+    void editStarting();
     void reportSelection (int band);
     void showBandMenu (int band);
 

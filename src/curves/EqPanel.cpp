@@ -2,17 +2,24 @@
 
 #include "appearance/Palette.h"
 #include "curves/CurveMessages.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "engine/PluginProcessor.h"
+#include "settings/UserFiles.h"
 #include "settings/UserSettings.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
     // Larger files are no curve; they are not even read.
     constexpr juce::int64 maximumCurveFileBytes = 1 << 20;
+
+    // What a file name may hold on every system: all but UTF-8 bytes enough for ".txt" within
+    // the 255 that file systems allow.
+    constexpr int maximumFileNameBytes = 251;
 
     juce::String text (const char* spanish, const char* english)
     {
@@ -34,6 +41,40 @@ namespace
     {
         return index >= 0 && index < static_cast<int> (curve.bands.size());
     }
+
+    // What this system refuses in a file name, besides control characters.
+    bool isForbiddenInFileNames (juce::juce_wchar c)
+    {
+#if JUCE_WINDOWS
+        return juce::String ("<>:\"/\\|?*").containsChar (c);
+#elif JUCE_MAC
+        return c == '/' || c == ':';
+#else
+        return c == '/';
+#endif
+    }
+
+    // A curve's name as the name of a file to propose: the name as it stands, but for what the
+    // system refuses in a file name, which becomes "-". It never starts with "." (a hidden
+    // file) or "~" (read as a home folder), and leaves room for ".txt".
+    juce::String fileNameOfCurve (const juce::String& curveName)
+    {
+        juce::String name;
+
+        for (auto c : curveName)
+            name << (c < 0x20 || c == 0x7f || isForbiddenInFileNames (c) ? juce::juce_wchar ('-') : c);
+
+        name = name.trimCharactersAtStart (".~");
+#if JUCE_WINDOWS
+        // Windows drops them itself, and would then save another file than the one shown.
+        name = name.trimCharactersAtEnd (". ");
+#endif
+
+        while (name.getNumBytesAsUTF8() > static_cast<size_t> (maximumFileNameBytes))
+            name = name.dropLastCharacters (1);
+
+        return name;
+    }
 } // namespace
 
 EqPanel::EqPanel (VigilaAudioProcessor& owner)
@@ -49,22 +90,41 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
     saveButton.onClick = [this] { chooseFileToSave(); };
     clearButton.onClick = [this] { clearCurve(); };
     activeButton.setClickingTogglesState (true);
-    activeButton.onClick = [this] { applyFieldEdits(); };
+    activeButton.onClick = [this]
+    {
+        settleFocusedField();
+        applyFieldEdits();
+    };
     deleteBandButton.onClick = [this] { deleteSelectedBand(); };
-    typeBox.onChange = [this] { applyFieldEdits(); };
+    typeBox.onChange = [this]
+    {
+        settleFocusedField();
+        applyFieldEdits();
+    };
 
-    for (auto* field : { &freqEditor, &gainEditor, &qEditor, &preampEditor })
+    for (auto* control : std::initializer_list<juce::Component*>{ &correctButton,
+                                                                  &loadButton,
+                                                                  &saveButton,
+                                                                  &clearButton,
+                                                                  &activeButton,
+                                                                  &deleteBandButton,
+                                                                  &typeBox })
+        ui::neverTakeKeyboardFocus (*control);
+
+    for (auto* field : fields())
     {
         field->setJustification (juce::Justification::centred);
         field->setFont (monospacedFont (12.0f));
         field->setSelectAllWhenFocused (true);
         field->onReturnKey = [this] { applyFieldEdits(); };
         field->onFocusLost = [this] { applyFieldEdits(); };
+        field->onFocusChange = [this, field] (bool hasFocus) { fieldFocusChanged (*field, hasFocus); };
     }
 
     graph.readCurve = [this] { return processor.getCurve(); };
     graph.onCurveEdited = [this] (const vigila::Curve& curve) { applyCurve (curve); };
     graph.onBandSelected = [this] (int band) { selectBand (band); };
+    graph.onEditStarting = [this] { settleFocusedField(); };
 
     for (auto* child : std::initializer_list<juce::Component*>{ &freqEditor,
                                                                 &gainEditor,
@@ -83,7 +143,69 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
     refreshTexts();
 }
 
-EqPanel::~EqPanel() = default;
+EqPanel::~EqPanel()
+{
+    // The fields outlive this body for a moment, and JUCE moves the focus among them as they go.
+    for (auto* field : fields())
+        field->onFocusChange = nullptr;
+}
+
+void EqPanel::Field::focusGained (FocusChangeType cause)
+{
+    juce::TextEditor::focusGained (cause);
+
+    if (onFocusChange)
+        onFocusChange (true);
+}
+
+void EqPanel::Field::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+
+    if (onFocusChange)
+        onFocusChange (false);
+}
+
+std::unique_ptr<juce::ComponentTraverser> EqPanel::createKeyboardFocusTraverser()
+{
+    return ui::fieldsOnlyFocusTraverser();
+}
+
+void EqPanel::fieldFocusChanged (Field& field, bool hasFocus)
+{
+    if (! hasFocus)
+    {
+        if (focusedField == &field)
+            focusedField = nullptr;
+
+        return;
+    }
+
+    // A window that gets the focus back from the system gives it to what had it when the
+    // window lost it, even when the click that brought the focus back has just chosen another
+    // field, which is then never told: the click wins.
+    if (auto* chosen = focusedField;
+        chosen != nullptr && chosen != &field && chosen->isShowing() && chosen->isEnabled())
+    {
+        chosen->grabKeyboardFocus();
+        return;
+    }
+
+    focusedField = &field;
+}
+
+void EqPanel::settleFocusedField()
+{
+    for (auto* field : fields())
+    {
+        if (field->hasKeyboardFocus (false))
+        {
+            applyFieldEdits();
+            field->giveAwayKeyboardFocus();
+            return;
+        }
+    }
+}
 
 void EqPanel::resized()
 {
@@ -258,6 +380,7 @@ void EqPanel::syncWithProcessor()
         graph.selectedBand = -1;
 
     const bool hasSelection = graph.selectedBand >= 0;
+    const bool bandChanged = std::exchange (shownBand, graph.selectedBand) != graph.selectedBand;
 
     for (auto* control : std::initializer_list<juce::Component*>{ &typeBox,
                                                                   &freqEditor,
@@ -282,14 +405,16 @@ void EqPanel::syncWithProcessor()
     {
         const auto& band = curve.bands[static_cast<size_t> (graph.selectedBand)];
 
-        if (! freqEditor.hasKeyboardFocus (true))
-            freqEditor.setText (juce::String (juce::roundToInt (band.frequency)), false);
+        // A focused field keeps what is being typed, unless it was typed for another band.
+        const auto show = [bandChanged] (juce::TextEditor& field, const juce::String& value)
+        {
+            if (bandChanged || ! field.hasKeyboardFocus (true))
+                field.setText (value, false);
+        };
 
-        if (! gainEditor.hasKeyboardFocus (true))
-            gainEditor.setText (formatDecimal (band.gain, 1), false);
-
-        if (! qEditor.hasKeyboardFocus (true))
-            qEditor.setText (formatQ (band.q), false);
+        show (freqEditor, juce::String (juce::roundToInt (band.frequency)));
+        show (gainEditor, formatDecimal (band.gain, 1));
+        show (qEditor, formatQ (band.q));
 
         typeBox.setSelectedId (band.type == vigila::bell       ? 1
                                : band.type == vigila::lowShelf ? 2
@@ -359,6 +484,7 @@ void EqPanel::selectBand (int index)
 
 void EqPanel::deleteSelectedBand()
 {
+    settleFocusedField();
     auto curve = processor.getCurve();
 
     if (! isValidBand (curve, graph.selectedBand))
@@ -371,6 +497,7 @@ void EqPanel::deleteSelectedBand()
 
 void EqPanel::clearCurve()
 {
+    settleFocusedField();
     processor.clearCurve();
     statusText.clear();
     graph.selectedBand = -1;
@@ -398,6 +525,7 @@ void EqPanel::launch (std::unique_ptr<juce::FileChooser> chooser,
 
 void EqPanel::chooseFileToLoad()
 {
+    settleFocusedField();
     launch (std::make_unique<juce::FileChooser> (
                 text ("Curva de auriculares (.txt / .xps)", "Headphone curve (.txt / .xps)"),
                 juce::File(),
@@ -411,10 +539,16 @@ void EqPanel::loadCurveFile (const juce::File& file)
     if (! file.existsAsFile())
         return;
 
+    settleFocusedField();
+
+    // A FIFO, a device or a larger file has no usable filters: it is neither waited for nor
+    // read to its end. The text is decoded as a file's text always is (a UTF-16 file included).
     vigila::CurveParseResult result;
 
-    if (file.getSize() <= maximumCurveFileBytes)
-        result = vigila::parseCurveText (file.loadFileAsString().toStdString());
+    if (const auto bytes = vigila::readRegularFile (file, maximumCurveFileBytes))
+        result = vigila::parseCurveText (
+            juce::String::createStringFromData (bytes->data(), static_cast<int> (bytes->size()))
+                .toStdString());
 
     juce::StringArray findings;
 
@@ -457,18 +591,20 @@ void EqPanel::loadCurveFile (const juce::File& file)
 
 juce::File EqPanel::defaultSaveFile() const
 {
-    auto name = processor.getCurveName();
+    auto name = fileNameOfCurve (processor.getCurveName());
 
     if (name.isEmpty())
         name = text ("curva", "curve");
 
-    // The name may come from a project made elsewhere: never let it lead out of the folder.
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile (juce::File::createLegalFileName (name + ".txt"));
+    // The name may come from a project made elsewhere: it stays a name inside the folder.
+    return vigila::fileNamedInside (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                    name + ".txt")
+        .value_or (juce::File());
 }
 
 void EqPanel::chooseFileToSave()
 {
+    settleFocusedField();
     launch (std::make_unique<juce::FileChooser> (text ("Guardar la curva", "Save the curve"),
                                                  defaultSaveFile(),
                                                  "*.txt"),
@@ -479,11 +615,15 @@ void EqPanel::chooseFileToSave()
 
 void EqPanel::saveCurveFile (const juce::File& file)
 {
-    const auto curveText = juce::String (vigila::writeCurveText (processor.getCurve()));
+    settleFocusedField();
 
-    // Through a hidden temporary file that then replaces the target: a failed write leaves
-    // the old file as it was.
-    const bool saved = file.replaceWithText (curveText, false, false, "\r\n");
+    // Each line ended by CR LF, as the editors of every system read it.
+    const auto curveText =
+        juce::String (vigila::writeCurveText (processor.getCurve())).replace ("\n", "\r\n");
+
+    // The old file stays as it was unless the whole text was written.
+    const bool saved =
+        vigila::replaceFileContents (file, curveText.toRawUTF8(), curveText.getNumBytesAsUTF8());
 
     statusIsWarning = ! saved;
     statusText = saved ? text ("Guardada: ", "Saved: ") + file.getFileName()

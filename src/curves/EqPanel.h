@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,11 @@ public:
     // Reads the preamp field and the selected band's fields back into the curve.
     void applyFieldEdits();
 
+    // Applies the field being typed in, if one is, and lets go of the focus. Every other control
+    // of the panel does this before it acts, so that a field never writes stale text over what
+    // it did, nor into another band.
+    void settleFocusedField();
+
     void deleteSelectedBand();
     void clearCurve();
 
@@ -65,6 +72,19 @@ public:
     // ("1,5k" is 1500); text without a digit keeps the fallback.
     static double parseEditedNumber (const juce::String& text, double fallback);
 
+    // The focus goes to the fields alone: a click elsewhere in the panel moves it nowhere.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    // A band or preamp field. It tells the panel when it gets and loses the keyboard focus.
+    class Field : public juce::TextEditor
+    {
+    public:
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
+
+        std::function<void (bool hasFocus)> onFocusChange;
+    };
+
 private:
     VigilaAudioProcessor& processor;
 
@@ -79,11 +99,13 @@ private:
 
 public:
     juce::ComboBox typeBox;
-    juce::TextEditor freqEditor, gainEditor, qEditor;
-    juce::TextEditor preampEditor;
+    Field freqEditor, gainEditor, qEditor;
+    Field preampEditor;
     EqGraph graph;
 
 private:
+    std::array<Field*, 4> fields() { return { &freqEditor, &gainEditor, &qEditor, &preampEditor }; }
+    void fieldFocusChanged (Field& field, bool hasFocus);
     void forceNextSync(); // no real signature is "-"
     void recolourFieldText();
     void launch (std::unique_ptr<juce::FileChooser> chooser,
@@ -96,6 +118,14 @@ private:
     std::string lastSignature;
     bool statusIsWarning = false;
     juce::Rectangle<int> titleArea, bandRowArea, statusArea;
+
+    // The band the band fields were last filled for: fields whose band changed under them are
+    // filled anew even while focused, since their text belongs to another band.
+    int shownBand = -1;
+
+    // The field that has the focus as far as the fields know: the last to gain it, until it
+    // loses it.
+    Field* focusedField = nullptr;
 
     // A text field keeps the colour its text was written in; this is the colour the fields'
     // text was last given, so that a new theme reaches what they already hold.

@@ -4,6 +4,8 @@
 #include "appearance/ThemeFiles.h"
 #include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
+#include "editor/HostWindow.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
 #include "settings/UserSettings.h"
@@ -100,6 +102,12 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     for (auto* child : controls)
         body.addAndMakeVisible (child);
 
+    for (auto& button : modeButtons)
+        ui::neverTakeKeyboardFocus (button);
+
+    for (auto* button : { &dimButton, &muteButton, &neutralButton, &langButton, &tipsButton })
+        ui::neverTakeKeyboardFocus (*button);
+
     addAndMakeVisible (body);
 
     refreshTexts();
@@ -139,6 +147,11 @@ VigilaEditor::~VigilaEditor()
     themeEditor.reset();
 }
 
+std::unique_ptr<juce::ComponentTraverser> VigilaEditor::createKeyboardFocusTraverser()
+{
+    return ui::fieldsOnlyFocusTraverser();
+}
+
 std::unique_ptr<juce::Drawable> VigilaEditor::createEmblem()
 {
     const auto document = juce::parseXML (juce::String::fromUTF8 (emblemSvg));
@@ -162,7 +175,11 @@ void VigilaEditor::resized()
     }
 
     body.setBounds (0, 0, designWidth, designHeight);
-    body.setTransform (juce::AffineTransform::scale (static_cast<float> (width) / designWidth));
+
+    // A window without width shows nothing; the last scale stays, since none of zero has an
+    // inverse to map the mouse through.
+    if (width > 0)
+        body.setTransform (juce::AffineTransform::scale (static_cast<float> (width) / designWidth));
     layoutBody();
 }
 
@@ -237,7 +254,7 @@ float VigilaEditor::currentVolumeDb() const
 juce::String VigilaEditor::statusText() const
 {
     // A switch is on from half its range up, as the audio path reads it.
-    return statusTextFor (audioProcessor.modeParam->getIndex(),
+    return statusTextFor (shownModeIndex,
                           audioProcessor.dimParam->get(),
                           audioProcessor.muteParam->get(),
                           audioProcessor.headphonesParam->get(),
@@ -363,7 +380,7 @@ void VigilaEditor::paintBody (juce::Graphics& g)
                 juce::Justification::centred,
                 true);
 
-    const int mode = currentModeIndex();
+    const int mode = shownModeIndex;
     g.setFont (boldFont (13.0f));
     g.drawText (modeName (mode),
                 modeTextArea.getX(),
@@ -397,14 +414,36 @@ void VigilaEditor::paintBody (juce::Graphics& g)
                 true);
 }
 
+void VigilaEditor::fitHostWindow()
+{
+    auto* window = getTopLevelComponent();
+
+    // A window of its own (the standalone program's, or this very one) is held by no host.
+    if (window == this || dynamic_cast<juce::ResizableWindow*> (window) != nullptr)
+    {
+        hostWindowFits = true;
+        return;
+    }
+
+    // A host may keep its window smaller on purpose, scrolling it: two seconds of reminders,
+    // then the window is left as the host has it.
+    if (ui::hostWindow::isSmallerThan (*window) && ++hostWindowReminders <= maximumHostWindowReminders)
+        ui::hostWindow::remindOfSize (*window);
+    else
+        hostWindowFits = window->getPeer() != nullptr;
+}
+
 void VigilaEditor::timerCallback()
 {
+    if (! hostWindowFits)
+        fitHostWindow();
+
     tipsButton.setToggleState (UserSettings::shared().tipsEnabled(), juce::dontSendNotification);
 
     if (paletteGeneration() != lastThemeGeneration)
         applyTheme();
 
-    const int mode = audioProcessor.modeParam->getIndex();
+    const int mode = shownModeIndex = currentModeIndex();
 
     for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
         modeButtons[static_cast<size_t> (i)].setToggleState (i == mode, juce::dontSendNotification);

@@ -27,6 +27,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // The focus goes to the correction panel's fields alone: a click elsewhere moves it nowhere.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     // Every surface that is not a child control, in body units.
     void paintBody (juce::Graphics& g);
 
@@ -36,7 +39,8 @@ public:
     // Sets every caption and tip in the interface language and repaints.
     void refreshTexts();
 
-    // What the plug-in currently does to the sound, "" when it leaves it untouched.
+    // What the plug-in currently does to the sound, "" when it leaves it untouched; the mode
+    // as the last refresh read it, the mode the lit button shows.
     juce::String statusText() const;
 
     // The same from given values: the mode's name unless STEREO, DIM, MUTE, the correction and
@@ -111,6 +115,18 @@ public:
     int lastThemeGeneration = -1;
 
 private:
+    // Until the window that holds this one has taken its size at least once: reminds a host
+    // that embeds this window (on X11) of its size at every tick, see ui::hostWindow.
+    void fitHostWindow();
+    bool hostWindowFits = false;
+    int hostWindowReminders = 0;
+    static constexpr int maximumHostWindowReminders = 30;
+
+    // The mode is read once per refresh, and the buttons, the status strip and the mode's name
+    // and description all show that reading: automation between two refreshes never makes
+    // them disagree.
+    int shownModeIndex = 0;
+
     int currentModeIndex() const;
     float currentVolumeDb() const;
     void selectMode (int modeIndex);

@@ -1,17 +1,12 @@
 #include "settings/SafeXml.h"
 
+#include "settings/UserFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <vector>
-
-#if ! JUCE_WINDOWS
-    #include <cerrno>
-    #include <fcntl.h>
-    #include <sys/stat.h>
-    #include <unistd.h>
-#endif
 
 namespace vigila
 {
@@ -188,80 +183,6 @@ namespace vigila
         characters.push_back (0);
         return juce::String (juce::CharPointer_UTF32 (characters.data()));
     }
-
-    namespace
-    {
-        // The bytes of a regular file of at most maxBytes. A FIFO would wait for a writer and a
-        // device such as /dev/zero never ends, while the file system gives both a size of 0: so
-        // the file is opened without waiting, checked on its open descriptor (nothing can be
-        // swapped in between), and read up to one byte past the limit, whatever it claims.
-        std::optional<std::string> readRegularFile (const juce::File& file, juce::int64 maxBytes)
-        {
-            const auto limit = static_cast<size_t> (std::max<juce::int64> (maxBytes, 0));
-            std::string bytes;
-#if JUCE_WINDOWS
-            juce::FileInputStream in (file);
-
-            if (! file.existsAsFile() || ! in.openedOk())
-                return std::nullopt;
-
-            bytes.resize (limit + 1);
-            const auto size = in.read (bytes.data(), static_cast<int> (bytes.size()));
-
-            if (size < 0)
-                return std::nullopt;
-
-            bytes.resize (static_cast<size_t> (size));
-#else
-            const int descriptor =
-                ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-
-            if (descriptor < 0)
-                return std::nullopt;
-
-            struct stat status = {};
-
-            if (fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
-            {
-                ::close (descriptor);
-                return std::nullopt;
-            }
-
-            bytes.resize (std::min (static_cast<size_t> (std::max<off_t> (status.st_size, 0)), limit) + 1);
-            size_t size = 0;
-            bool isReadable = true;
-
-            while (size <= limit)
-            {
-                if (size == bytes.size())
-                    bytes.resize (std::min (2 * size, limit + 1));
-
-                const auto count = ::read (descriptor, bytes.data() + size, bytes.size() - size);
-
-                if (count > 0)
-                    size += static_cast<size_t> (count);
-                else if (count == 0)
-                    break;
-                else if (errno != EINTR)
-                {
-                    isReadable = false;
-                    break;
-                }
-            }
-
-            ::close (descriptor);
-
-            if (! isReadable)
-                return std::nullopt;
-
-            bytes.resize (size);
-#endif
-            if (bytes.size() > limit)
-                return std::nullopt;
-
-            return bytes;
-        }
-    } // namespace
 
     std::optional<juce::String> readSafeXmlText (const juce::File& file, juce::int64 maxBytes)
     {

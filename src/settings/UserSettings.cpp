@@ -1,6 +1,7 @@
 #include "settings/UserSettings.h"
 
 #include "settings/SafeXml.h"
+#include "settings/UserFiles.h"
 
 #include <cstdlib>
 
@@ -169,8 +170,15 @@ void UserSettings::storeValue (const char* key, const juce::var& value) const
     const auto file = openFile();
     file->setValue (key, value);
 
+    // Written here, whole or not at all, never by the properties file itself: its own writer
+    // takes a short write for a complete one and would leave a settings file cut short.
     const juce::ScopedLock fileLock (file->getLock());
-    file->saveIfNeeded();
+    const auto& path = file->getFile();
+
+    if (file->needsToBeSaved() && path != juce::File() && path.getParentDirectory().createDirectory().wasOk())
+        vigila::replaceWithXml (path, *file->createXml ("PROPERTIES"));
+
+    file->setNeedsToBeSaved (false);
 }
 
 juce::String UserSettings::pick (const char* spanish, const char* english)

@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/OpenWindows.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
 
@@ -38,6 +39,15 @@ namespace
             editor->onClose = [this] { ++closes; };
             editor->folderOpener = [this] (const juce::File& folder) { openedFolders.add (folder); };
             return editor;
+        }
+
+        // The theme editor on the desktop in a window of its own, as its window shows it.
+        static void show (Editor& editor, juce::Component& window)
+        {
+            window.setBounds (50, 50, 440, 300);
+            window.addAndMakeVisible (editor);
+            window.addToDesktop (0);
+            window.setVisible (true);
         }
 
         // Clicks a button as the framework delivers a click, then lets the messages run.
@@ -148,11 +158,8 @@ namespace
     {
         const ScopedLanguage english (true);
         juce::Component window;
-        window.setBounds (50, 50, 440, 300);
         auto editor = makeEditor();
-        window.addAndMakeVisible (*editor);
-        window.addToDesktop (0);
-        window.setVisible (true);
+        show (*editor, window);
 
         MouseEvents (editor->swatches[1]).click ({ 22.0f, 13.0f });
         const auto boxes = openWindows::callOutBoxes();
@@ -179,6 +186,24 @@ namespace
         EXPECT_TRUE (runMessagesUntil ([] { return openWindows::callOutBoxes().isEmpty(); }));
     }
 
+    // A press on a swatch that the user drags away and releases elsewhere is no click.
+    TEST_F (ThemeEditor, ASwatchReleasedOutsideItselfOpensNoPicker)
+    {
+        juce::Component window;
+        auto editor = makeEditor();
+        show (*editor, window);
+        PeerInput input;
+
+        auto& swatch = editor->swatches[1];
+        input.press (swatch, { 22.0f, 13.0f });
+        input.drag (swatch, { 22.0f, 60.0f });
+        input.release (swatch, { 22.0f, 60.0f });
+        runMessagesFor (30);
+
+        EXPECT_TRUE (openWindows::callOutBoxes().isEmpty());
+        EXPECT_EQ (changes, 0);
+    }
+
     TEST_F (ThemeEditor, SavingCleansTheNameWritesTheFileAndMakesItCurrent)
     {
         const auto editor = makeEditor();
@@ -200,6 +225,47 @@ namespace
         EXPECT_EQ (closes, 1);
         EXPECT_EQ (editor->nameEditor.getText(), "  Noche: azul.  ");
         EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+    }
+
+    // JUCE reads a path starting with "~" as a home folder, or as a name relative to the host's
+    // working folder. Typed as theme names, such texts are plain names: saved in the themes
+    // folder, listed there, current and remembered.
+    TEST_F (ThemeEditor, NamesThatLookLikePathsAreSavedInTheThemesFolderAndListed)
+    {
+        const ScopedLanguage english (true);
+        const struct
+        {
+            const char* typed;
+            const char* fileName;
+        } cases[] = {
+            { "~Noche", "~Noche.fltema" },
+            { "~", "~.fltema" },
+            { "..", "My theme.fltema" },
+            { "a/b", "ab.fltema" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.typed);
+            const auto editor = makeEditor();
+            editor->nameEditor.setText (c.typed);
+            closes = 0;
+
+            click (editor->saveButton);
+
+            const juce::File inside (themesFolder().getFullPathName() + "/" + c.fileName);
+            EXPECT_EQ (closes, 1);
+            EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+            EXPECT_TRUE (inside.existsAsFile());
+            EXPECT_TRUE (listThemeFiles().contains (inside));
+            EXPECT_EQ (currentThemeFileName(), c.fileName);
+            EXPECT_EQ (settings.storedThemeFileName(), c.fileName);
+
+            loadStoredTheme (settings);
+            EXPECT_EQ (currentThemeFileName(), c.fileName);
+        }
+
+        EXPECT_EQ (listThemeFiles().size(), 4);
     }
 
     TEST_F (ThemeEditor, ABlankNameSavesUnderTheDefaultNameOfTheLanguageAtSaveTime)

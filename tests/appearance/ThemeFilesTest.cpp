@@ -176,6 +176,28 @@ namespace
         EXPECT_TRUE (readThemeFile (link).has_value());
     }
 
+    // A full disk or quota while a theme is saved over an existing one: that theme stays whole.
+    TEST_F (ThemeFiles, AWriteThatFailsLeavesTheOldThemeAsItWas)
+    {
+        const auto file = themesFolder().getChildFile ("Noche.fltema");
+        ASSERT_TRUE (writeThemeFile ({ "Noche", sample() }, file));
+        const auto before = file.loadFileAsString();
+
+        for (const long limit : { 0L, 50L })
+        {
+            SCOPED_TRACE (limit);
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    limitFileSizesTo (limit);
+                    return ! writeThemeFile ({ "Noche", turquesaPalette }, file);
+                }));
+
+            EXPECT_EQ (file.loadFileAsString(), before);
+            EXPECT_EQ (themesFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+        }
+    }
+
     TEST_F (ThemeFiles, AFileWithoutANameIsNamedAfterItself)
     {
         const auto record =

@@ -102,10 +102,16 @@ namespace
         const ScopedLanguage english (true);
         const auto inUse = writeTheme ("Alba");
         writeTheme ("Alba.copia");
+        writeTheme ("alba");
         ASSERT_TRUE (applyThemeFile (settings, inUse));
 
-        EXPECT_THAT (describe (buildThemesMenu (settings, themesMenuFiles())),
-                     ::testing::IsSupersetOf ({ "300 Alba.copia", "301 Alba [x]" }));
+        using ::testing::Contains;
+        using ::testing::EndsWith;
+        const auto lines = describe (buildThemesMenu (settings, themesMenuFiles()));
+        EXPECT_THAT (lines, Contains (EndsWith (" Alba.copia")));
+        EXPECT_THAT (lines, Contains (EndsWith (" Alba [x]")));
+        EXPECT_THAT (lines, Contains (EndsWith (" alba"))); // the same name in another case
+        EXPECT_THAT (lines, ::testing::Not (Contains (EndsWith ("alba [x]"))));
     }
 
     TEST_F (ThemesMenu, With150FilesListsTheFirst100AndTheLastEntriesStillWork)
@@ -247,6 +253,10 @@ namespace
             window->setBounds (100, 100, 300, 200);
             window->addToDesktop (0);
             window->setVisible (true);
+
+            // A menu stays open only while its program is the one in front, as a user's is.
+            window->toFront (true);
+            ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
         }
 
         void TearDown() override

@@ -2,6 +2,7 @@
 #include "editor/TextHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/PluginHost.h"
 #include "support/ScopedLanguage.h"
@@ -360,6 +361,34 @@ namespace
         EXPECT_EQ (curve().bands[0].q, 1.0);
     }
 
+    // A window around the graph that would scroll on the wheel, with the graph in it.
+    struct ScrollingParent : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++scrolls; }
+        int scrolls = 0;
+    };
+
+    // The wheel over the graph is the graph's, whether it changes a Q or nothing: what holds
+    // the graph never scrolls.
+    TEST_F (GraphTest, TheWheelNeverReachesWhatHoldsTheGraph)
+    {
+        ScrollingParent parent;
+        parent.setSize (608, 144);
+        parent.addAndMakeVisible (graph);
+        parent.addToDesktop (0);
+        parent.setVisible (true);
+        setCurve ({ 0.0, { bell (1000, 0) } });
+        PeerInput input;
+
+        input.wheel (graph, { 400.0f, 20.0f }, 1.0f); // empty space, nothing selected
+        input.wheel (graph, pointOf (bell (1000, 0)), 1.0f);
+        input.wheel (graph, pointOf (bell (1000, 0)), 0.0f);
+
+        EXPECT_EQ (parent.scrolls, 0);
+        EXPECT_DOUBLE_EQ (curve().bands[0].q, 1.12);
+        parent.removeFromDesktop();
+    }
+
     struct MenuItem
     {
         int id;
@@ -606,6 +635,19 @@ namespace
                     ++differences;
 
         EXPECT_EQ (differences, 0);
+    }
+
+    // An inactive band adds exactly 0 dB, so the preamp alone is the peak: a twentieth of a dB
+    // above 0 is let through, anything more warns.
+    TEST_F (GraphDrawing, TheWarningStartsAboveAPeakOfFiveHundredthsOfADecibel)
+    {
+        const ScopedLanguage english (true);
+        setCurve ({ 0.05, { bell (1000, 6, 1.0, false) } });
+        EXPECT_EQ (graph.peakWarning(), juce::String());
+
+        setCurve ({ 0.06, { bell (1000, 6, 1.0, false) } });
+        EXPECT_EQ (graph.peakWarning(),
+                   juce::String::fromUTF8 ("peaks at +0,1 dB \xc2\xb7 lower the PREAMP"));
     }
 
     TEST_F (GraphDrawing, InactiveBandsAreDrawnInThePlateColourAndAddNothing)

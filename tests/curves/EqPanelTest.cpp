@@ -1,9 +1,13 @@
 #include "curves/EqPanel.h"
 #include "appearance/Palette.h"
 #include "appearance/TurquesaLookAndFeel.h"
+#include "support/ChildProcessCheck.h"
 #include "support/CurveExpectations.h"
+#include "support/ForeignWindow.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/OpenWindows.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/PluginHost.h"
 #include "support/ScopedLanguage.h"
@@ -15,6 +19,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -381,6 +387,7 @@ namespace
             { "1,2k", 1200.0 },
             { "1,5k", 1500.0 },
             { "2 kHz", 2000.0 },
+            { "2K", 2000.0 },
             { "1000", 1000.0 },
             { "  440 Hz ", 440.0 },
             { "\xe2\x88\x92"
@@ -406,7 +413,7 @@ namespace
         struct Case
         {
             const char* what;
-            juce::TextEditor EqPanel::*field;
+            EqPanel::Field EqPanel::*field;
             const char* typed;
             double CurveBand::*value; // nullptr: the preamp
             double expected;
@@ -568,6 +575,23 @@ namespace
         EXPECT_EQ (processor().getCurveName(), "Mine");
     }
 
+    // A host restores a state, or another copy of the curve arrives: the band chosen may be
+    // gone, and then nothing is chosen.
+    TEST_F (PanelTest, ACurveShortenedFromOutsideClearsASelectionItNoLongerHas)
+    {
+        processor().setCurve ({ 0.0, { bell (100, 1), bell (1000, 2), bell (5000, 3) } }, "Mine");
+        panel.selectBand (2);
+        ASSERT_EQ (panel.freqEditor.getText(), "5000");
+
+        processor().setCurve ({ 0.0, { bell (100, 1), bell (1000, 2) } }, "Mine");
+        panel.syncWithProcessor();
+
+        EXPECT_EQ (panel.graph.selectedBand, -1);
+        EXPECT_EQ (panel.freqEditor.getText(), String());
+        EXPECT_FALSE (panel.freqEditor.isEnabled());
+        EXPECT_FALSE (panel.deleteBandButton.isEnabled());
+    }
+
     TEST_F (PanelTest, SyncTouchesNothingWhenNothingChanged)
     {
         processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
@@ -651,6 +675,142 @@ namespace
         EXPECT_EQ (curve(), (Curve{ 0.0, { bell (1000, -6) } }));
     }
 
+    // What a user does with the mouse on the graph while a field still holds the focus (the
+    // field left focused after Return, or just clicked into), and what must survive it.
+    TEST_F (FocusedPanelTest, AFieldThatHadTheFocusNeverUndoesOrMovesAnEditInTheGraph)
+    {
+        auto& graph = panel.graph;
+        const auto pointOf = [&graph] (double frequency, double gain)
+        { return juce::Point<float> (graph.frequencyToX (frequency), graph.gainToY (gain)); };
+        PeerInput input;
+
+        // A new curve, as the window's next tick shows it.
+        const auto start = [this] (const Curve& curve)
+        {
+            processor().setCurve (curve, "Mine");
+            panel.syncWithProcessor();
+        };
+
+        {
+            SCOPED_TRACE ("\"1,2k\" and Return, then a drag, then a click into the Q field");
+            start ({ 0.0, { bell (1000, 2) } });
+            input.click (graph, pointOf (1000, 2));
+            input.click (panel.freqEditor);
+            input.type (panel.freqEditor, "1,2k");
+            input.key (panel.freqEditor, juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_EQ (curve().bands[0].frequency, 1200.0);
+
+            input.press (graph, pointOf (1200, 2));
+            input.drag (graph, pointOf (500, 2));
+            input.release (graph, pointOf (500, 2));
+            const auto dragged = curve();
+            ASSERT_NEAR (dragged.bands[0].frequency, 500.0, 1.0);
+
+            input.click (panel.qEditor);
+            EXPECT_EQ (curve(), dragged);
+            EXPECT_EQ (panel.freqEditor.getText(), String (juce::roundToInt (dragged.bands[0].frequency)));
+        }
+        {
+            SCOPED_TRACE ("the frequency field focused on band 1, then band 2's point");
+            start ({ 0.0, { bell (100, 2), bell (5000, -3) } });
+            input.click (graph, pointOf (100, 2));
+            input.click (panel.freqEditor);
+            input.click (graph, pointOf (5000, -3));
+            input.click (panel.gainEditor);
+
+            EXPECT_EQ (curve(), (Curve{ 0.0, { bell (100, 2), bell (5000, -3) } }));
+            EXPECT_EQ (panel.graph.selectedBand, 1);
+            EXPECT_EQ (panel.freqEditor.getText(), "5000");
+        }
+        {
+            SCOPED_TRACE ("the Q field focused, then the wheel over the point");
+            start ({ 0.0, { bell (1000, 2) } });
+            input.click (graph, pointOf (1000, 2));
+            input.click (panel.qEditor);
+            input.wheel (graph, pointOf (1000, 2), 0.5f);
+            ASSERT_EQ (curve().bands[0].q, 1.12);
+
+            input.click (panel.freqEditor);
+            EXPECT_EQ (curve().bands[0].q, 1.12);
+            EXPECT_EQ (panel.qEditor.getText(), "1,12");
+        }
+    }
+
+    // Another window had the keyboard focus (the host's, a pop-up's, a colour picker's) when the
+    // user clicked into the panel: the click chose the field, and the typing and Return go there,
+    // whatever had the focus in the panel before.
+    TEST_F (FocusedPanelTest, AfterAnotherWindowHadTheFocusOneClickIntoAFieldFocusesIt)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        PeerInput input;
+        input.click (panel.graph, { panel.graph.frequencyToX (1000), panel.graph.gainToY (2) });
+
+        // The last controls the user touched before the other window: a button, the type list,
+        // or another field.
+        const std::vector<std::pair<const char*, std::function<void()>>> before = {
+            { "CORRECT", [&] { input.click (panel.correctButton); } },
+            { "the type list",
+              [&]
+              {
+                  input.click (panel.typeBox);
+                  openWindows::chooseMenuEntry (0);
+              } },
+            { "the gain field", [&] { input.click (panel.gainEditor); } },
+        };
+
+        for (const auto& [what, touch] : before)
+        {
+            SCOPED_TRACE (what);
+            touch();
+            const bool correctionBefore = correctionOn();
+
+            {
+                const ForeignWindow other;
+                input.click (panel.freqEditor);
+                runMessagesFor (100); // the system tells this window that it has the focus again
+            }
+
+            EXPECT_TRUE (panel.freqEditor.hasKeyboardFocus (false));
+            input.type (panel.freqEditor, "500");
+            input.key (panel.freqEditor, juce::KeyPress (juce::KeyPress::returnKey));
+            runMessagesFor (20);
+
+            EXPECT_EQ (curve().bands[0].frequency, 500.0);
+            EXPECT_EQ (correctionOn(), correctionBefore);
+            EXPECT_EQ (openWindows::popupMenu(), nullptr);
+            processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        }
+    }
+
+    TEST_F (FocusedPanelTest, NoButtonKeepsTheFocusSoReturnNeverClicksOne)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        panel.selectBand (0);
+        PeerInput input;
+
+        for (auto* control : std::initializer_list<juce::Component*>{ &panel.correctButton,
+                                                                      &panel.activeButton,
+                                                                      &panel.typeBox })
+        {
+            SCOPED_TRACE (control->getName());
+            input.click (*control);
+
+            if (openWindows::popupMenu() != nullptr) // the type list
+                openWindows::chooseMenuEntry (0);
+
+            const auto before = curve();
+            const bool correctionBefore = correctionOn();
+
+            input.key (panel, juce::KeyPress (juce::KeyPress::returnKey));
+            runMessagesFor (20);
+
+            EXPECT_FALSE (control->hasKeyboardFocus (true));
+            EXPECT_EQ (curve(), before);
+            EXPECT_EQ (correctionOn(), correctionBefore);
+            EXPECT_EQ (openWindows::popupMenu(), nullptr);
+        }
+    }
+
     TEST_F (FocusedPanelTest, APanelDestroyedWhileAFieldHasTheFocusAppliesNothing)
     {
         auto doomed = std::make_unique<EqPanel> (processor());
@@ -700,6 +860,8 @@ namespace
         EXPECT_TRUE (panel.correctButton.getToggleState());
     }
 
+    // The name as it stands, with only what the system refuses in a file name replaced; never a
+    // hidden file, never a path that JUCE would read as a home folder, always in the folder.
     TEST_F (PanelTest, SaveProposesTheCurvesNameInTheDocumentsFolder)
     {
         const auto documents = File::getSpecialLocation (File::userDocumentsDirectory);
@@ -714,7 +876,15 @@ namespace
             { true, "", "curve.txt" },
             { false, "", "curva.txt" },
             { true, "HD 650 (2018)", "HD 650 (2018).txt" },
-            { true, "../../elsewhere", "....elsewhere.txt" },
+            { true, "Sennheiser HD 650, 2018", "Sennheiser HD 650, 2018.txt" },
+            { true, "AKG K-701 #2; \"calibrada\" @casa", "AKG K-701 #2; \"calibrada\" @casa.txt" },
+            { true, "~HD650", "HD650.txt" },
+            { true, "~root", "root.txt" },
+            { true, "..hidden", "hidden.txt" },
+            { true, "~", "curve.txt" },
+            { true, "../../elsewhere", "-..-elsewhere.txt" },
+            { true, "AKG K/701", "AKG K-701.txt" },
+            { true, "tab\there", "tab-here.txt" },
         };
 
         for (const auto& c : cases)
@@ -722,8 +892,16 @@ namespace
             SCOPED_TRACE (c.name);
             const ScopedLanguage language (c.english);
             processor().setCurve ({}, c.name);
-            EXPECT_EQ (panel.defaultSaveFile(), documents.getChildFile (c.file));
+            const auto proposed = panel.defaultSaveFile();
+            EXPECT_EQ (proposed.getFileName(), c.file);
+            EXPECT_EQ (proposed.getParentDirectory(), documents);
         }
+
+        // A name longer than a file name may be is cut, whole characters only.
+        processor().setCurve ({}, String::repeatedString (utf8 ("\xc3\xa9"), 200));
+        const auto longest = panel.defaultSaveFile().getFileName();
+        EXPECT_LE (longest.getNumBytesAsUTF8(), 255u);
+        EXPECT_EQ (longest, String::repeatedString (utf8 ("\xc3\xa9"), 125) + ".txt");
     }
 
     TEST_F (PanelTest, SavesTheWritersTextWithCrLfLineEnds)
@@ -776,6 +954,58 @@ namespace
         panel.saveCurveFile (folder.getChildFile ("x.txt"));
         EXPECT_EQ (panel.getStatusText(), "Guardada: x.txt");
         EXPECT_FALSE (panel.isStatusWarning());
+    }
+
+    // A full disk or quota: nothing of the new text may be written, or only its first bytes.
+    // The old file stays as it was, no temporary file is left beside it, and the panel says so.
+    TEST_F (PanelTest, AWriteThatFailsKeepsTheOldFileAndSaysSo)
+    {
+        const ScopedLanguage english (true);
+        processor().setCurve ({ -6.0, { bell (1000, 6), bell (100, -3) } }, "Mine");
+        const String old = "Preamp: -1.0 dB\r\nFilter 1: ON PK Fc 500.0 Hz Gain 2.0 dB Q 1.00\r\n";
+        const auto target = write ("saved.txt", old);
+
+        for (const long limit : { 0L, 20L })
+        {
+            SCOPED_TRACE (limit);
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    limitFileSizesTo (limit);
+                    panel.saveCurveFile (target);
+                    return panel.getStatusText() == "Couldn't save saved.txt" && panel.isStatusWarning();
+                }));
+
+            EXPECT_EQ (target.loadFileAsString(), old);
+            EXPECT_EQ (folder.getNumberOfChildFiles (File::findFiles), 1);
+        }
+    }
+
+    // A FIFO would wait for a writer for ever and freeze the host; /dev/zero would fill its
+    // memory. Both have the size 0 a small file has. LOAD finds no usable filters in them.
+    TEST_F (PanelTest, LoadNeitherWaitsForAFifoNorReadsADeviceWithoutEnd)
+    {
+        const ScopedLanguage english (true);
+        const Curve before{ -1.0, { bell (500, 2) } };
+        processor().setCurve (before, "Mine");
+        const auto fifo = folder.getChildFile ("x.txt");
+        ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto zero = folder.getChildFile ("zero.txt");
+        ASSERT_TRUE (File ("/dev/zero").createSymbolicLink (zero, false));
+
+        for (const auto& odd : { fifo, zero })
+        {
+            SCOPED_TRACE (odd.getFileName());
+            EXPECT_TRUE (passesInAChildProcess (
+                [&]
+                {
+                    panel.loadCurveFile (odd);
+                    return panel.getStatusText()
+                               == utf8 ("\xe2\x80\x9c") + odd.getFileName()
+                                      + utf8 ("\xe2\x80\x9d has no usable filters")
+                           && panel.isStatusWarning() && curve() == before && ! correctionOn();
+                }));
+        }
     }
 
     TEST_F (PanelTest, ShowsItsTextsAndTipsInBothLanguages)

@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/OpenEditor.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
 
@@ -171,6 +172,7 @@ namespace
         const StoredCase cases[] = {
             { 800, 600, 800, 750 },   // the height follows the width
             { 800, 750, 800, 750 },   //
+            { 530, 480, 530, 497 },   // 496.875 rounds up
             { 1280, 5, 1280, 1200 },  //
             { 512, 9999, 512, 480 },  //
             { 0, 0, 640, 600 },       // nothing known
@@ -205,12 +207,22 @@ namespace
         OpenEditor open;
         open.editor().setSize (800, 750);
 
+        const auto scale = open.editor().body.getTransform();
+        ASSERT_EQ (scale, juce::AffineTransform::scale (1.25f));
+
         for (const auto& size :
              { juce::Point<int> (0, 750), juce::Point<int> (800, 0), juce::Point<int> (20001, 750) })
         {
             open.editor().setSize (size.x, size.y);
             EXPECT_EQ (open.processor().lastEditorWidth.load(), 800);
             EXPECT_EQ (open.processor().lastEditorHeight.load(), 750);
+
+            // A window of no width keeps the last scale: one of 0 has no inverse, and the mouse
+            // could not be mapped through it.
+            if (size.x == 0)
+            {
+                EXPECT_EQ (open.editor().body.getTransform(), scale);
+            }
         }
     }
 
@@ -258,6 +270,7 @@ namespace
         open.setParameter ("mode", 1.0f);
         open.setParameter ("dim", 1.0f);
         open.setParameter ("volume", -6.0f);
+        open.editor().timerCallback();
         EXPECT_EQ (open.editor().statusText(), utf8 ("MONO · DIM · −6,0 dB"));
 
         open.setParameter ("headphones", 1.0f);
@@ -289,6 +302,38 @@ namespace
         EXPECT_EQ (log.ends, 2);
     }
 
+    // Return and Space click a button that holds the keyboard focus: no control may keep it
+    // after a click, nor get it by a click on something near it.
+    TEST (EditorClicks, NoControlKeepsTheFocusSoReturnNeverClicksOne)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        open.show();
+        PeerInput input;
+        open.setParameter ("mode", 1.0f);
+
+        const std::initializer_list<juce::Component*> controls = {
+            buttonWithText (editor, "MONO"),
+            &editor.dimButton,
+            &editor.muteButton,
+            &editor.volumeKnob,
+        };
+
+        for (auto* control : controls)
+        {
+            SCOPED_TRACE (control->getName() + " " + control->getTitle());
+            input.click (*control);
+            const auto state = open.processor().parameters.copyState().toXmlString();
+
+            for (const int key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+                input.key (editor, juce::KeyPress (key));
+
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+            EXPECT_EQ (open.processor().parameters.copyState().toXmlString(), state);
+        }
+    }
+
     TEST (EditorClicks, AutomationLightsTheModeButtonAtTheNextTick)
     {
         const ScopedLanguage english (true);
@@ -307,6 +352,31 @@ namespace
         // Clicking never toggles a mode button by itself.
         for (auto& button : editor.modeButtons)
             EXPECT_FALSE (button.getClickingTogglesState());
+    }
+
+    // A host automates the mode between two ticks and the window paints in between: the lit
+    // button, the status strip and the mode's name and description show one and the same mode,
+    // the one the last tick read, and all move on together at the next.
+    TEST (EditorRefresh, AFramePaintedBetweenTwoTicksShowsOneMode)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        open.setParameter ("mode", 1.0f);
+        editor.timerCallback();
+        const auto shown = pictures::render (editor);
+
+        open.setParameter ("mode", 2.0f);
+        const auto between = pictures::render (editor);
+
+        EXPECT_TRUE (buttonWithText (editor, "MONO")->getToggleState());
+        EXPECT_EQ (editor.statusText(), "MONO");
+        EXPECT_TRUE (pictures::samePicture (between, shown));
+
+        editor.timerCallback();
+        EXPECT_TRUE (buttonWithText (editor, "SIDE")->getToggleState());
+        EXPECT_EQ (editor.statusText(), "SIDE");
+        EXPECT_FALSE (pictures::samePicture (pictures::render (editor), shown));
     }
 
     TEST (EditorRefresh, TheTickBringsTheCorrectionPanelUpToDate)
@@ -354,8 +424,7 @@ namespace
         const ScopedLanguage english (true);
         OpenEditor open;
         auto& editor = open.editor();
-        editor.addToDesktop (0);
-        editor.setVisible (true);
+        open.show();
         editor.toFront (true);
         ASSERT_TRUE (runMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
 
@@ -625,6 +694,52 @@ namespace
         }
     }
 
+    // The window's own surfaces where a user sees them, in a light theme whose roles all differ.
+    TEST (EditorPicture, HeaderEmblemSeparatorValueDescriptionAndFooterAreInPlace)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        const pictures::ScopedPalette shown (pictures::lightTheme());
+        const auto& p = pictures::lightTheme();
+        open.setParameter ("volume", -6.0f);
+        open.setParameter ("mode", 2.0f);
+        open.editor().timerCallback();
+        const auto image = pictures::render (open.editor());
+        const auto near = [&image] (Rectangle<int> area, Colour colour)
+        { return pictures::countPixelsNear (image, area, colour, 40); };
+
+        // The header band, its lower edge, and the body below it.
+        EXPECT_TRUE (sameColour (image.getPixelAt (5, 47), p.panel));
+        EXPECT_TRUE (sameColour (image.getPixelAt (5, 48), p.fondo));
+        EXPECT_GT (near ({ 52, 0, 120, 48 }, p.texto), 40); // VIGILA
+
+        // The emblem, drawn in its own colours: its plate, its eye and its pupil.
+        EXPECT_TRUE (sameColour (image.getPixelAt (24, 12), Colour (0xff3cc8b4), 8));
+        EXPECT_TRUE (sameColour (image.getPixelAt (27, 24), Colour (0xffe9e4d8), 8));
+        EXPECT_TRUE (sameColour (image.getPixelAt (24, 24), Colour (0xff0c1112), 8));
+
+        // The separator: one line from x 16 to 623, just above the correction panel.
+        EXPECT_TRUE (sameColour (image.getPixelAt (16, 318), p.placa));
+        EXPECT_TRUE (sameColour (image.getPixelAt (623, 318), p.placa));
+        EXPECT_TRUE (sameColour (image.getPixelAt (15, 318), p.fondo));
+        EXPECT_TRUE (sameColour (image.getPixelAt (624, 318), p.fondo));
+        EXPECT_TRUE (sameColour (image.getPixelAt (320, 317), p.fondo));
+        EXPECT_TRUE (sameColour (image.getPixelAt (320, 319), p.fondo));
+
+        // The volume's value under the knob, and the mode's name and description beside it.
+        EXPECT_GT (near ({ 500, 204, 80, 12 }, p.texto), 15);
+        EXPECT_GT (near ({ 16, 200, 200, 20 }, p.texto), 20);
+        EXPECT_GT (near ({ 16, 220, 422, 54 }, p.rotulos), 100);
+        EXPECT_EQ (near ({ 16, 220, 422, 54 }, p.texto), 0);
+
+        // The footer band and its note.
+        EXPECT_TRUE (sameColour (image.getPixelAt (5, 573), p.fondo));
+        EXPECT_TRUE (sameColour (image.getPixelAt (5, 574), p.panel));
+        EXPECT_TRUE (sameColour (image.getPixelAt (600, 599), p.panel)); // left of the resize corner
+        EXPECT_GT (near ({ 12, 574, 616, 26 }, p.rotulos), 100);
+        EXPECT_TRUE (pictures::savePicture (image, "window-light-probes"));
+    }
+
     TEST (EditorPicture, TheKnobPictureFollowsTheVolume)
     {
         OpenEditor open;
@@ -699,8 +814,7 @@ namespace
         for (int round = 0; round < 3; ++round)
         {
             open.open();
-            open.editor().addToDesktop (0);
-            open.editor().setVisible (true);
+            open.show();
             runMessagesFor (30);
 
             std::thread automation (

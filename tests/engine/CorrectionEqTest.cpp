@@ -356,6 +356,27 @@ namespace
             sameDesign (host.processor().correction.liveDesign(), vigila::designCurve (restored, 44100.0)));
     }
 
+    // A project reopened with the correction on plays corrected from its very first sample:
+    // preparing takes the switch as it stands, with no fade in.
+    TEST (CorrectionInProcessor, PreparedWithTheCorrectionOnItAppliesFromTheFirstSample)
+    {
+        PluginHost host;
+        host.processor().setCurve (curveOf (-6.0), "Cascos");
+        host.setParameter ("headphones", 1.0f);
+        host.prepare (48000.0, 512);
+
+        auto audio = signals::noise (2, 512, 13);
+        const auto input = audio;
+        host.process (audio, { 512 });
+
+        for (const int i : { 0, 1, 480, 511 })
+            for (const int channel : { 0, 1 })
+                EXPECT_NEAR (audio.getSample (channel, i),
+                             input.getSample (channel, i) * std::pow (10.0, -6.0 / 20.0),
+                             1e-6)
+                    << "sample " << i;
+    }
+
     TEST (CorrectionInProcessor, NeutralSwitchesTheCorrectionOffButKeepsTheCurve)
     {
         PluginHost host;

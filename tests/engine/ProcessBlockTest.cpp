@@ -197,6 +197,14 @@ namespace
                     if (! notifying && (id == "mode" || (id == "volume" && std::isinf (bad))))
                         continue;
 
+#if JUCE_DEBUG
+                    // JUCE's ranged parameters check a host's value against 0..1 themselves, with
+                    // an assertion, before anything of ours runs. The builds without assertions
+                    // (the ThreadSanitizer run among them) take these through.
+                    if (id == "mode" || id == "volume")
+                        continue;
+#endif
+
                     PluginHost reference, tested;
 
                     for (auto* host : { &reference, &tested })

@@ -38,8 +38,11 @@ namespace
                 for (auto& sample : channel)
                     sample = uniform (generator);
 
-            audio[0][5] = std::numeric_limits<float>::quiet_NaN();
+            // An infinity rather than a NaN: JUCE's LV2 wrapper asserts on a NaN from the host
+            // (the tests in this program and through VST3 pass NaNs through).
+            audio[0][5] = std::numeric_limits<float>::infinity();
             audio[0][6] = -0.0f;
+            audio[1][7] = std::numeric_limits<float>::denorm_min();
             return audio;
         }
 

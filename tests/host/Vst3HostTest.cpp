@@ -203,6 +203,14 @@ namespace
             {
                 SCOPED_TRACE (testing::Message() << "parameter " << setting.index << " " << bad);
 
+#if JUCE_DEBUG
+                // The plug-in's own JUCE checks a NaN against the range of the mode and the volume
+                // with an assertion, before anything of ours runs; the builds without assertions
+                // take it through.
+                if (std::isnan (bad) && (setting.index == 0 || setting.index == 3))
+                    continue;
+#endif
+
                 for (auto* hosted : { &reference, &tested })
                     hosted->setNormalised (setting.index, setting.value);
 

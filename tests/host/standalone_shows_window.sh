@@ -1,15 +1,18 @@
 #!/bin/sh
 # Starts the standalone program on the current X display and waits for its window, titled
 # after the plug-in, to be mapped at a size the editor allows (a window may first be mapped
-# small and sized a moment later). Stops the program either way.
+# small and sized a moment later). Stops the program either way, then passes on what it printed.
 # The program is the build's own, given as the argument, unless VIGILA_STANDALONE names another
 # (make test-deb names the Debian package's).
 set -u
 program="${VIGILA_STANDALONE:-$1}"
+output=$(mktemp)
 
-"$program" &
+"$program" >"$output" 2>&1 &
 pid=$!
 found=1
+width=0
+height=0
 
 for attempt in $(seq 1 150); do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -28,9 +31,9 @@ for attempt in $(seq 1 150); do
     if echo "$info" | grep -q "Map State: IsViewable"; then
         width=$(echo "$info" | sed -n 's/^ *Width: *//p')
         height=$(echo "$info" | sed -n 's/^ *Height: *//p')
-        echo "window VIGILA shown at ${width} x ${height}"
-
+        # The window may be mapped first and take the editor's size a moment later.
         if [ "$width" -ge 512 ] && [ "$height" -ge 480 ]; then
+            echo "window VIGILA shown at ${width} x ${height}"
             found=0
             break
         fi
@@ -39,6 +42,21 @@ for attempt in $(seq 1 150); do
     sleep 0.1
 done
 
+if [ $found -ne 0 ]; then
+    echo "window VIGILA last seen at ${width} x ${height}" >&2
+fi
+
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+
+# A machine without a MIDI sequencer at all (a build container) makes JUCE 8's MIDI device
+# list assert as it starts; that one line is the machine's, not the program's. Every other
+# line, an assertion among them, is passed on for the test to judge.
+if [ -e /dev/snd/seq ]; then
+    cat "$output"
+else
+    grep -v '^JUCE Assertion failure in juce_Midi_linux\.cpp:' "$output"
+fi
+
+rm -f "$output"
 exit $found

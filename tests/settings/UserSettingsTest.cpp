@@ -221,6 +221,32 @@ namespace
         EXPECT_EQ (storedValue ("temaPropio"), "Noche.fltema");
     }
 
+    // A full disk or quota while a flag is stored: the settings file keeps every byte it had
+    // (language, tips and theme), and the change holds for this process.
+    TEST_F (UserSettingsTest, AWriteThatFailsLeavesTheFileAsItWas)
+    {
+        writeSettingsFile ({ { "lang", "0" }, { "tips", "1" }, { "temaPropio", "Noche.fltema" } });
+        const auto before = UserSettings::settingsFile().loadFileAsString();
+
+        for (const long limit : { 0L, 40L })
+        {
+            SCOPED_TRACE (limit);
+            EXPECT_TRUE (passesInAChildProcess (
+                [limit]
+                {
+                    UserSettings settings;
+                    limitFileSizesTo (limit);
+                    settings.setTipsEnabled (false);
+                    return ! settings.tipsEnabled();
+                }));
+
+            EXPECT_EQ (UserSettings::settingsFile().loadFileAsString(), before);
+            EXPECT_EQ (UserSettings::settingsFile().getParentDirectory().getNumberOfChildFiles (
+                           juce::File::findFiles),
+                       1);
+        }
+    }
+
     TEST_F (UserSettingsTest, UnwritableFolderChangesTheFlagForThisProcessOnly)
     {
         // A plain file where the configuration folder should be: the settings folder cannot exist.

@@ -1,6 +1,7 @@
 #include "ChildProcessCheck.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,4 +43,11 @@ bool passesInAChildProcess (const std::function<bool()>& check, int seconds)
             return false;
 
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+void limitFileSizesTo (long bytes)
+{
+    std::signal (SIGXFSZ, SIG_IGN);
+    const rlimit size{ static_cast<rlim_t> (bytes), static_cast<rlim_t> (bytes) };
+    setrlimit (RLIMIT_FSIZE, &size);
 }

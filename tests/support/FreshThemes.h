@@ -17,7 +17,7 @@ protected:
     // Writes a theme file into the themes folder under its own name.
     static juce::File writeTheme (const juce::String& name, const Palette& colours = turquesaPalette)
     {
-        const auto file = themesFolder().getChildFile (name + ".fltema");
+        const auto file = themeFileFor (name).value_or (juce::File());
         EXPECT_TRUE (writeThemeFile ({ name, colours }, file));
         return file;
     }

@@ -31,6 +31,12 @@ void OpenEditor::close()
     }
 }
 
+void OpenEditor::show() const
+{
+    window->addToDesktop (0);
+    window->setVisible (true);
+}
+
 void OpenEditor::setParameter (const juce::String& id, float plainValue) const
 {
     auto* parameter = plugin->parameters.getParameter (id);

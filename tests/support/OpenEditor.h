@@ -18,6 +18,9 @@ public:
     void close();
     void open();
 
+    // Puts the window on the desktop, as a host shows it: in a window of its own.
+    void show() const;
+
     // Sets a parameter from its plain value (mode index, 0/1, dB), as host automation does.
     void setParameter (const juce::String& id, float plainValue) const;
 

@@ -82,6 +82,24 @@ namespace pictures
         return count;
     }
 
+    ::testing::AssertionResult samePicture (const juce::Image& actual, const juce::Image& expected)
+    {
+        if (actual.getBounds() != expected.getBounds())
+            return ::testing::AssertionFailure() << "the sizes differ";
+
+        int differing = 0;
+
+        for (int y = 0; y < actual.getHeight(); ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
+                if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                    ++differing;
+
+        if (differing > 0)
+            return ::testing::AssertionFailure() << differing << " pixels differ";
+
+        return ::testing::AssertionSuccess();
+    }
+
     ::testing::AssertionResult savePicture (const juce::Image& picture, const juce::String& name)
     {
         const auto folder = juce::File (VIGILA_PICTURES_DIR);

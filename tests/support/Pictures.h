@@ -25,6 +25,9 @@ namespace pictures
                          juce::Colour target,
                          int tolerance = 8);
 
+    // Two pictures of the same size whose every pixel is the same.
+    ::testing::AssertionResult samePicture (const juce::Image& actual, const juce::Image& expected);
+
     // Writes a picture to look at as <name>.png in the build's pictures folder.
     ::testing::AssertionResult savePicture (const juce::Image& picture, const juce::String& name);
 
