@@ -81,7 +81,7 @@ test-juce8: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGILA_BUILD_TESTS=ON -DVIGILA_SANITIZER=thread
 	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target vigila_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/tests/vigila_tests \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(UNDER_X) $(TSAN_DIR)/tests/vigila_tests \
 		--gtest_filter='CorrectionHandOver.*:CorrectionInProcessor.*:ProcessBlock.*:ReaperViewThreads.*'
 
 bench: deps

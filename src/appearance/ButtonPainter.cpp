@@ -2,6 +2,8 @@
 
 #include "editor/TextHelpers.h"
 
+#include <limits>
+
 namespace ui
 {
     namespace
@@ -11,11 +13,77 @@ namespace ui
         // Left of the dot when the caption fills the button, and right of the caption.
         constexpr int dotButtonMargin = 4;
 
+        // Room kept between two lines of a caption, as a fraction of the font's height.
+        constexpr float lineSpacing = 0.1f;
+
         bool isSymbol (const juce::String& text)
         {
             return text.length() == 1 && ! juce::CharacterFunctions::isLetter (text[0]);
         }
+
+        float widerLine (const juce::Font& font, const juce::StringArray& lines)
+        {
+            float widest = 0.0f;
+
+            for (const auto& line : lines)
+                widest = std::max (widest, textWidth (font, line));
+
+            return widest;
+        }
+
+        // The break at a space that leaves the narrower wider line.
+        juce::StringArray twoLinesOf (const juce::Font& font, const juce::String& caption)
+        {
+            juce::StringArray best;
+            float bestWidth = std::numeric_limits<float>::max();
+
+            for (int space = caption.indexOfChar (' '); space > 0; space = caption.indexOfChar (space + 1, ' '))
+            {
+                const juce::StringArray lines { caption.substring (0, space).trimEnd(),
+                                                caption.substring (space + 1).trimStart() };
+
+                if (lines[0].isEmpty() || lines[1].isEmpty())
+                    continue;
+
+                if (const auto width = widerLine (font, lines); width < bestWidth)
+                {
+                    best = lines;
+                    bestWidth = width;
+                }
+            }
+
+            return best;
+        }
+
+        float twoLinesHeight (const juce::Font& font)
+        {
+            return font.getHeight() * (2.0f + lineSpacing);
+        }
     } // namespace
+
+    CaptionLayout layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height)
+    {
+        const auto room = static_cast<float> (width) - dotButtonWidthFor (0.0f);
+        const auto oneLine = textWidth (font, caption);
+
+        if (oneLine <= room)
+            return { juce::StringArray (caption), oneLine, false };
+
+        const auto twoLines = twoLinesHeight (font) <= static_cast<float> (height) ? twoLinesOf (font, caption)
+                                                                                 : juce::StringArray();
+        const auto twoLinesWidth = widerLine (font, twoLines);
+
+        if (! twoLines.isEmpty() && twoLinesWidth <= room)
+            return { twoLines, twoLinesWidth, false };
+
+        if (oneLine * minimumCaptionScale <= room)
+            return { juce::StringArray (caption), oneLine, false };
+
+        if (! twoLines.isEmpty() && twoLinesWidth * minimumCaptionScale <= room)
+            return { twoLines, twoLinesWidth, false };
+
+        return { juce::StringArray (caption), oneLine, true };
+    }
 
     juce::Font buttonCaptionFont (const juce::String& caption)
     {
@@ -73,8 +141,9 @@ namespace ui
         if (face.hasDot)
         {
             // The dot, a gap and the text are centred together.
+            const auto layout = layoutDotCaption (font, face.caption, width, height);
             const auto widest = static_cast<float> (width) - dotButtonWidthFor (0.0f);
-            const auto textSpan = std::min (textWidth (font, face.caption), widest);
+            const auto textSpan = std::min (layout.width, widest);
             const auto x0 =
                 static_cast<float> (width / 2) - (textSpan + static_cast<float> (dotSize + dotGap)) / 2.0f;
 
@@ -88,14 +157,37 @@ namespace ui
                              ? palette.texto.withAlpha (static_cast<juce::uint8> (204))
                              : palette.texto);
             const int textX = std::min (width, static_cast<int> (x0 + static_cast<float> (dotSize + dotGap)));
-            g.drawFittedText (face.caption,
-                              textX,
-                              0,
-                              std::max (0, width - textX - dotButtonMargin),
-                              height,
-                              juce::Justification::centredLeft,
-                              1,
-                              minimumCaptionScale);
+            const int textWidthLeft = std::max (0, width - textX - dotButtonMargin);
+
+            if (layout.lines.size() == 1)
+            {
+                g.drawFittedText (face.caption,
+                                  textX,
+                                  0,
+                                  textWidthLeft,
+                                  height,
+                                  juce::Justification::centredLeft,
+                                  1,
+                                  minimumCaptionScale);
+                return;
+            }
+
+            const auto lineHeight = font.getHeight() * (1.0f + lineSpacing);
+            auto top = (static_cast<float> (height) - twoLinesHeight (font)) / 2.0f;
+
+            for (const auto& line : layout.lines)
+            {
+                g.drawFittedText (line,
+                                  textX,
+                                  juce::roundToInt (top),
+                                  textWidthLeft,
+                                  juce::roundToInt (font.getHeight()),
+                                  juce::Justification::centredLeft,
+                                  1,
+                                  minimumCaptionScale);
+                top += lineHeight;
+            }
+
             return;
         }
 

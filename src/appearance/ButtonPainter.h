@@ -45,8 +45,20 @@ namespace ui
     // gap and the margins around them.
     float dotButtonWidthFor (float captionWidth);
 
-    // The caption: with a dot, dot and text centred together, the text squeezed down to the
-    // minimum caption scale before it is cut; without, the text centred.
+    // How a caption with a dot takes its room: whole on one line when it fits; else on two
+    // lines, broken at a space, when the height holds them and each fits; else squeezed across
+    // down to the minimum caption scale, on one line or two; cut only when nothing else fits.
+    struct CaptionLayout
+    {
+        juce::StringArray lines;
+        float width = 0.0f; // the widest line, unsqueezed
+        bool isCut = false;
+    };
+
+    CaptionLayout layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height);
+
+    // The caption: with a dot, dot and text centred together as layoutDotCaption places the
+    // text; without, the text centred.
     void paintButtonCaption (juce::Graphics& g,
                              int width,
                              int height,

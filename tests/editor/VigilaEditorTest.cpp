@@ -1,4 +1,5 @@
 #include "editor/VigilaEditor.h"
+#include "appearance/ButtonPainter.h"
 #include "appearance/Palette.h"
 #include "curves/Curve.h"
 #include "settings/UserSettings.h"
@@ -640,6 +641,13 @@ namespace
                 auto& button = open.editor().modeButtons[i];
                 EXPECT_EQ (button.getButtonText(), utf8 (english ? modes[i].english : modes[i].spanish));
                 EXPECT_EQ (button.getTooltip(), utf8 (english ? modes[i].englishTip : modes[i].spanishTip));
+
+                // Whole and unsqueezed, on two lines where one is too short.
+                const auto text = button.getButtonText();
+                const auto layout =
+                    ui::layoutDotCaption (ui::buttonCaptionFont (text), text, button.getWidth(), button.getHeight());
+                EXPECT_FALSE (layout.isCut);
+                EXPECT_LE (layout.width, static_cast<float> (button.getWidth()) - ui::dotButtonWidthFor (0.0f));
             }
         }
     }
