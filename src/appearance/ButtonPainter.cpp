@@ -2,8 +2,6 @@
 
 #include "editor/TextHelpers.h"
 
-#include <limits>
-
 namespace ui
 {
     namespace
@@ -13,76 +11,28 @@ namespace ui
         // Left of the dot when the caption fills the button, and right of the caption.
         constexpr int dotButtonMargin = 4;
 
-        // Room kept between two lines of a caption, as a fraction of the font's height.
-        constexpr float lineSpacing = 0.1f;
+        // A control that cannot be used now is drawn faded, plate and caption.
+        constexpr float disabledPlateOpacity = 0.5f;
+        constexpr float disabledCaptionOpacity = 0.35f;
+
+        juce::Colour faded (juce::Colour colour, const ButtonFace& face, float opacity)
+        {
+            return face.isEnabled ? colour : colour.withMultipliedAlpha (opacity);
+        }
 
         bool isSymbol (const juce::String& text)
         {
             return text.length() == 1 && ! juce::CharacterFunctions::isLetter (text[0]);
         }
-
-        float widerLine (const juce::Font& font, const juce::StringArray& lines)
-        {
-            float widest = 0.0f;
-
-            for (const auto& line : lines)
-                widest = std::max (widest, textWidth (font, line));
-
-            return widest;
-        }
-
-        // The break at a space that leaves the narrower wider line.
-        juce::StringArray twoLinesOf (const juce::Font& font, const juce::String& caption)
-        {
-            juce::StringArray best;
-            float bestWidth = std::numeric_limits<float>::max();
-
-            for (int space = caption.indexOfChar (' '); space > 0; space = caption.indexOfChar (space + 1, ' '))
-            {
-                const juce::StringArray lines { caption.substring (0, space).trimEnd(),
-                                                caption.substring (space + 1).trimStart() };
-
-                if (lines[0].isEmpty() || lines[1].isEmpty())
-                    continue;
-
-                if (const auto width = widerLine (font, lines); width < bestWidth)
-                {
-                    best = lines;
-                    bestWidth = width;
-                }
-            }
-
-            return best;
-        }
-
-        float twoLinesHeight (const juce::Font& font)
-        {
-            return font.getHeight() * (2.0f + lineSpacing);
-        }
     } // namespace
 
-    CaptionLayout layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height)
+    CaptionLayout
+    layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height)
     {
-        const auto room = static_cast<float> (width) - dotButtonWidthFor (0.0f);
-        const auto oneLine = textWidth (font, caption);
-
-        if (oneLine <= room)
-            return { juce::StringArray (caption), oneLine, false };
-
-        const auto twoLines = twoLinesHeight (font) <= static_cast<float> (height) ? twoLinesOf (font, caption)
-                                                                                 : juce::StringArray();
-        const auto twoLinesWidth = widerLine (font, twoLines);
-
-        if (! twoLines.isEmpty() && twoLinesWidth <= room)
-            return { twoLines, twoLinesWidth, false };
-
-        if (oneLine * minimumCaptionScale <= room)
-            return { juce::StringArray (caption), oneLine, false };
-
-        if (! twoLines.isEmpty() && twoLinesWidth * minimumCaptionScale <= room)
-            return { twoLines, twoLinesWidth, false };
-
-        return { juce::StringArray (caption), oneLine, true };
+        return fitText (font,
+                        caption,
+                        static_cast<float> (width) - dotButtonWidthFor (0.0f),
+                        static_cast<float> (height));
     }
 
     juce::Font buttonCaptionFont (const juce::String& caption)
@@ -110,7 +60,7 @@ namespace ui
         if (face.isHighlighted || face.isDown)
             base = base.brighter (0.12f);
 
-        g.setColour (base);
+        g.setColour (faded (base, face, disabledPlateOpacity));
         g.fillRoundedRectangle (1.0f,
                                 1.0f,
                                 std::max (0.0f, w - 2.0f),
@@ -147,47 +97,25 @@ namespace ui
             const auto x0 =
                 static_cast<float> (width / 2) - (textSpan + static_cast<float> (dotSize + dotGap)) / 2.0f;
 
-            g.setColour (face.isOn ? palette.acento : palette.placa.brighter (0.35f));
+            g.setColour (faded (face.isOn ? palette.acento : palette.placa.brighter (0.35f),
+                                face,
+                                disabledCaptionOpacity));
             g.fillEllipse (x0,
                            static_cast<float> (height / 2 - dotSize / 2),
                            static_cast<float> (dotSize),
                            static_cast<float> (dotSize));
 
-            g.setColour (! face.isOn && ! face.isHighlighted
-                             ? palette.texto.withAlpha (static_cast<juce::uint8> (204))
-                             : palette.texto);
+            g.setColour (faded (! face.isOn && ! face.isHighlighted
+                                    ? palette.texto.withAlpha (static_cast<juce::uint8> (204))
+                                    : palette.texto,
+                                face,
+                                disabledCaptionOpacity));
             const int textX = std::min (width, static_cast<int> (x0 + static_cast<float> (dotSize + dotGap)));
-            const int textWidthLeft = std::max (0, width - textX - dotButtonMargin);
-
-            if (layout.lines.size() == 1)
-            {
-                g.drawFittedText (face.caption,
-                                  textX,
-                                  0,
-                                  textWidthLeft,
-                                  height,
-                                  juce::Justification::centredLeft,
-                                  1,
-                                  minimumCaptionScale);
-                return;
-            }
-
-            const auto lineHeight = font.getHeight() * (1.0f + lineSpacing);
-            auto top = (static_cast<float> (height) - twoLinesHeight (font)) / 2.0f;
-
-            for (const auto& line : layout.lines)
-            {
-                g.drawFittedText (line,
-                                  textX,
-                                  juce::roundToInt (top),
-                                  textWidthLeft,
-                                  juce::roundToInt (font.getHeight()),
-                                  juce::Justification::centredLeft,
-                                  1,
-                                  minimumCaptionScale);
-                top += lineHeight;
-            }
-
+            drawFittedLines (g,
+                             layout,
+                             font,
+                             { textX, 0, std::max (0, width - textX - dotButtonMargin), height },
+                             juce::Justification::left);
             return;
         }
 
@@ -196,7 +124,13 @@ namespace ui
         if (! face.isHighlighted)
             colour = colour.withAlpha (static_cast<juce::uint8> (217));
 
-        g.setColour (colour);
-        g.drawText (face.caption, 0, 0, width, height, juce::Justification::centred, false);
+        g.setColour (faded (colour, face, disabledCaptionOpacity));
+        const auto room = juce::Rectangle<int> (width, height).reduced (dotButtonMargin, 0);
+        drawFittedLines (
+            g,
+            fitText (font, face.caption, static_cast<float> (room.getWidth()), static_cast<float> (height)),
+            font,
+            room,
+            juce::Justification::horizontallyCentred);
     }
 } // namespace ui

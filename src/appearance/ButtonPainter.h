@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/FittedText.h"
 #include "appearance/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -17,6 +18,7 @@ namespace ui
         bool isOn = false;   // the toggle state; a button with a dot is lit when on
         bool isHighlighted = false;
         bool isDown = false;
+        bool isEnabled = true;                     // a button that cannot be used now is drawn faded
         std::optional<juce::Colour> captionColour; // for a button without a dot; else texto
 
         bool isLit() const noexcept { return hasDot && isOn; }
@@ -26,7 +28,7 @@ namespace ui
     constexpr float plateCornerRadius = 4.0f;
 
     // How far a caption that does not fit is squeezed across before it is cut.
-    constexpr float minimumCaptionScale = 0.7f;
+    constexpr float minimumCaptionScale = minimumTextScale;
 
     // These draw with nothing but their arguments, on any thread.
 
@@ -45,20 +47,15 @@ namespace ui
     // gap and the margins around them.
     float dotButtonWidthFor (float captionWidth);
 
-    // How a caption with a dot takes its room: whole on one line when it fits; else on two
-    // lines, broken at a space, when the height holds them and each fits; else squeezed across
-    // down to the minimum caption scale, on one line or two; cut only when nothing else fits.
-    struct CaptionLayout
-    {
-        juce::StringArray lines;
-        float width = 0.0f; // the widest line, unsqueezed
-        bool isCut = false;
-    };
+    // How a caption with a dot takes the room the dot leaves it (see fitText): whole on one line
+    // when it fits; else on two lines, or squeezed; cut only when nothing else fits.
+    using CaptionLayout = FittedLines;
 
-    CaptionLayout layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height);
+    CaptionLayout
+    layoutDotCaption (const juce::Font& font, const juce::String& caption, int width, int height);
 
     // The caption: with a dot, dot and text centred together as layoutDotCaption places the
-    // text; without, the text centred.
+    // text; without, the text centred, fitted to the plate in the same way.
     void paintButtonCaption (juce::Graphics& g,
                              int width,
                              int height,

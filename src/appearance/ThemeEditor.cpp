@@ -74,9 +74,10 @@ namespace ui::tema
             addAndMakeVisible (swatch);
         }
 
+        // The font first: a text field keeps the font its text was written in.
+        nameEditor.setFont (boldFont (13.0f));
         nameEditor.setText (workingTheme.name.isNotEmpty() ? workingTheme.name : defaultThemeName (settings),
                             false);
-        nameEditor.setFont (boldFont (13.0f));
         // Applies to typing and pasting only: a longer name made by hand is kept until edited.
         nameEditor.setInputRestrictions (maximumThemeNameLength);
         addAndMakeVisible (nameEditor);

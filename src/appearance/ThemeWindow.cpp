@@ -43,7 +43,13 @@ namespace fam
 
     juce::String VentanaTema::titleFor (juce::Component& owner)
     {
-        if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (owner.getTopLevelComponent()))
+        // The plug-in's window may sit inside a window of the host's, which is then the top one.
+        auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&owner);
+
+        if (editor == nullptr)
+            editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+        if (editor != nullptr)
             return editor->processor.getName();
 
         return "Ferrolira";

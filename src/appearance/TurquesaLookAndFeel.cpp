@@ -2,6 +2,7 @@
 
 #include "appearance/ButtonPainter.h"
 #include "appearance/Palette.h"
+#include "appearance/TipPainter.h"
 #include "editor/TextHelpers.h"
 
 namespace ui
@@ -65,6 +66,7 @@ namespace ui
         face.isOn = button.getToggleState();
         face.isHighlighted = isHighlighted;
         face.isDown = isDown;
+        face.isEnabled = button.isEnabled();
 
         if (const auto& properties = button.getProperties(); properties.contains ("colour"))
             face.captionColour =
@@ -116,9 +118,16 @@ namespace ui
                                             int,
                                             int,
                                             int,
-                                            juce::ComboBox&)
+                                            juce::ComboBox& box)
     {
-        const auto p = currentPalette();
+        // A box that cannot be used now is drawn faded, as buttons are.
+        constexpr float disabledOpacity = 0.5f;
+        auto p = currentPalette();
+
+        if (! box.isEnabled())
+            for (auto* role : { &p.placa, &p.rotulos })
+                *role = role->withMultipliedAlpha (disabledOpacity);
+
         const auto w = static_cast<float> (width);
         const auto h = static_cast<float> (height);
 
@@ -146,18 +155,25 @@ namespace ui
         label.setFont (getComboBoxFont (box));
     }
 
+    juce::Rectangle<int> TurquesaLookAndFeel::getTooltipBounds (const juce::String& tipText,
+                                                                juce::Point<int> screenPosition,
+                                                                juce::Rectangle<int> parentArea)
+    {
+        // Clear of the mouse pointer: right of and below it, or left of and above it in the
+        // far half of the window.
+        constexpr int besideMouse = 24, belowMouse = 6;
+        const auto size = tipSize (
+            tipText,
+            std::min (tipMaximumTextWidth, parentArea.getWidth() - 2 * tipHorizontalMargin - besideMouse));
+        const int x = screenPosition.x > parentArea.getCentreX() ? screenPosition.x - size.x - besideMouse / 2
+                                                                 : screenPosition.x + besideMouse;
+        const int y = screenPosition.y > parentArea.getCentreY() ? screenPosition.y - size.y - belowMouse
+                                                                 : screenPosition.y + belowMouse;
+        return juce::Rectangle<int> (x, y, size.x, size.y).constrainedWithin (parentArea);
+    }
+
     void TurquesaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
     {
-        const auto p = currentPalette();
-        g.fillAll (p.placa);
-        g.setColour (p.texto);
-        g.setFont (plainFont (13.0f));
-        g.drawFittedText (text,
-                          8,
-                          4,
-                          std::max (0, width - 16),
-                          std::max (0, height - 8),
-                          juce::Justification::centredLeft,
-                          4);
+        paintTip (g, text, width, height, currentPalette());
     }
 } // namespace ui

@@ -8,7 +8,7 @@ namespace ui
 {
     // The plug-in's look: JUCE's V4 look with its colours taken from the current palette, flat
     // rounded button plates with an optional indicator dot, a small triangle on combo boxes and
-    // plain tooltip plates. Message thread only.
+    // tip plates sized to their text. Message thread only.
     //
     // Buttons are marked by their owners: a button has a dot when it toggles on click or carries
     // the property "dot" = true, and it is lit when it has a dot and is on. A button without a
@@ -46,6 +46,11 @@ namespace ui
         juce::Font getComboBoxFont (juce::ComboBox& box) override;
         void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
 
+        // A tip's plate takes its text's size (see TipPainter), beside the mouse and within the
+        // window.
+        juce::Rectangle<int> getTooltipBounds (const juce::String& tipText,
+                                               juce::Point<int> screenPosition,
+                                               juce::Rectangle<int> parentArea) override;
         void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
         static bool hasDot (const juce::Button& button);

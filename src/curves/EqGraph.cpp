@@ -37,6 +37,18 @@ namespace
                + text (" dB \xc2\xb7 baja el PREAMP", " dB \xc2\xb7 lower the PREAMP");
     }
 
+    // Of two inks, the one that stands further from the background in brightness.
+    juce::Colour clearerOn (juce::Colour background, juce::Colour first, juce::Colour second)
+    {
+        const auto contrast = [background] (juce::Colour ink)
+        { return std::abs (ink.getPerceivedBrightness() - background.getPerceivedBrightness()); };
+
+        return contrast (first) >= contrast (second) ? first : second;
+    }
+
+    constexpr float bandPointDiameter = 14.0f;
+    constexpr float inactiveRingThickness = 1.5f;
+
     enum MenuItem
     {
         bellItem = 1,
@@ -369,10 +381,19 @@ void EqGraph::paint (juce::Graphics& g)
     {
         const auto& band = curve.bands[i];
         const juce::Point<float> centre (frequencyToX (band.frequency), gainToY (band.gain));
-        const auto dot = juce::Rectangle<float> (14.0f, 14.0f).withCentre (centre);
+        const auto dot = juce::Rectangle<float> (bandPointDiameter, bandPointDiameter).withCentre (centre);
+        const auto bandColour = correctionOn ? palette.acento : palette.secundario;
 
-        g.setColour (! band.active ? palette.placa : correctionOn ? palette.acento : palette.secundario);
+        // A band switched off keeps its plate-coloured point, ringed in the colour it has when on
+        // so that it stands out of the dark graph, with its number in the clearer ink.
+        g.setColour (band.active ? bandColour : palette.placa);
         g.fillEllipse (dot);
+
+        if (! band.active)
+        {
+            g.setColour (bandColour);
+            g.drawEllipse (dot.reduced (inactiveRingThickness / 2.0f), inactiveRingThickness);
+        }
 
         if (static_cast<int> (i) == selectedBand)
         {
@@ -380,7 +401,7 @@ void EqGraph::paint (juce::Graphics& g)
             g.drawEllipse (juce::Rectangle<float> (18.0f, 18.0f).withCentre (centre), 2.0f);
         }
 
-        g.setColour (palette.fondo);
+        g.setColour (band.active ? palette.fondo : clearerOn (palette.placa, palette.texto, palette.fondo));
         g.drawText (juce::String (i + 1), dot, juce::Justification::centred, true);
     }
 

@@ -1,5 +1,6 @@
 #include "curves/EqPanel.h"
 
+#include "appearance/FittedText.h"
 #include "appearance/Palette.h"
 #include "curves/CurveMessages.h"
 #include "editor/KeyboardFocus.h"
@@ -116,7 +117,12 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
         field->setJustification (juce::Justification::centred);
         field->setFont (monospacedFont (12.0f));
         field->setSelectAllWhenFocused (true);
-        field->onReturnKey = [this] { applyFieldEdits(); };
+        // Return applies the field and lets it go, so that it shows the value as applied.
+        field->onReturnKey = [this, field]
+        {
+            applyFieldEdits();
+            field->giveAwayKeyboardFocus();
+        };
         field->onFocusLost = [this] { applyFieldEdits(); };
         field->onFocusChange = [this, field] (bool hasFocus) { fieldFocusChanged (*field, hasFocus); };
     }
@@ -145,6 +151,9 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
 
 EqPanel::~EqPanel()
 {
+    if (auto* window = clicksElsewhere.window.getComponent())
+        window->removeMouseListener (&clicksElsewhere);
+
     // The fields outlive this body for a moment, and JUCE moves the focus among them as they go.
     for (auto* field : fields())
         field->onFocusChange = nullptr;
@@ -161,6 +170,8 @@ void EqPanel::Field::focusGained (FocusChangeType cause)
 void EqPanel::Field::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
+    // A field nobody types in shows no selection.
+    setHighlightedRegion ({});
 
     if (onFocusChange)
         onFocusChange (false);
@@ -192,6 +203,30 @@ void EqPanel::fieldFocusChanged (Field& field, bool hasFocus)
     }
 
     focusedField = &field;
+}
+
+void EqPanel::releaseFieldOnClicksIn (juce::Component& window)
+{
+    if (auto* previous = clicksElsewhere.window.getComponent())
+        previous->removeMouseListener (&clicksElsewhere);
+
+    clicksElsewhere.window = &window;
+    window.addMouseListener (&clicksElsewhere, true);
+}
+
+bool EqPanel::isInField (const juce::Component* component)
+{
+    for (auto* field : fields())
+        if (component == field || field->isParentOf (component))
+            return true;
+
+    return false;
+}
+
+void EqPanel::ClicksElsewhere::mouseDown (const juce::MouseEvent& event)
+{
+    if (! panel.isInField (event.originalComponent))
+        panel.settleFocusedField();
 }
 
 void EqPanel::settleFocusedField()
@@ -258,13 +293,18 @@ void EqPanel::paint (juce::Graphics& g)
     g.setColour (palette.texto);
     g.drawText (title, titleBox, juce::Justification::centredLeft, true);
 
+    // A long name takes the row's height on two lines, squeezed if it must; its tip has it whole.
     const auto name = processor.getCurveName();
-    g.setFont (boldFont (12.0f));
+    const auto nameFont = boldFont (12.0f);
     g.setColour (palette.rotulos);
-    g.drawText (name.isNotEmpty() ? name : text ("(sin curva)", "(no curve)"),
-                titleRest,
-                juce::Justification::centredLeft,
-                true);
+    ui::drawFittedLines (g,
+                         ui::fitText (nameFont,
+                                      name.isNotEmpty() ? name : text ("(sin curva)", "(no curve)"),
+                                      static_cast<float> (titleRest.getWidth()),
+                                      static_cast<float> (titleRest.getHeight())),
+                         nameFont,
+                         titleRest,
+                         juce::Justification::left);
 
     const int band = graph.selectedBand;
     g.setFont (boldFont (10.0f));
@@ -287,17 +327,48 @@ void EqPanel::paint (juce::Graphics& g)
     caption ("Q", qEditor, qEditor.getX() - 16, 14, juce::Justification::centredRight);
     caption ("PREAMP", preampEditor, preampEditor.getX() - 58, 54, juce::Justification::centredRight);
 
-    // The warning colour belongs to the status it came with, never to the hint.
-    g.setFont (plainFont (12.0f));
+    // The warning colour belongs to the status it came with, never to the hint. A status too long
+    // for its line is squeezed, then cut; its tip has it whole.
+    const auto statusFont = plainFont (12.0f);
     g.setColour (statusIsWarning && statusText.isNotEmpty() ? alerta : palette.rotulos);
-    g.drawText (statusText.isNotEmpty()
-                    ? statusText
-                    : text ("Carga la curva de tus auriculares: ecualizador param\xc3\xa9trico (.txt) o "
-                            "calibraci\xc3\xb3n (.xps)",
-                            "Load your headphones' curve: parametric EQ (.txt) or calibration (.xps)"),
-                statusArea,
-                juce::Justification::centredLeft,
-                true);
+    ui::drawFittedLines (g,
+                         ui::fitText (statusFont,
+                                      shownStatus(),
+                                      static_cast<float> (statusArea.getWidth()),
+                                      static_cast<float> (statusArea.getHeight())),
+                         statusFont,
+                         statusArea,
+                         juce::Justification::left);
+}
+
+juce::String EqPanel::shownStatus() const
+{
+    return statusText.isNotEmpty()
+               ? statusText
+               : text ("Carga la curva de tus auriculares: ecualizador param\xc3\xa9trico (.txt) o "
+                       "calibraci\xc3\xb3n (.xps)",
+                       "Load your headphones' curve: parametric EQ (.txt) or calibration (.xps)");
+}
+
+juce::String EqPanel::getTooltip()
+{
+    const auto mouse = getMouseXYRelative();
+
+    if (titleArea.contains (mouse))
+        return processor.getCurveName();
+
+    if (statusArea.contains (mouse))
+    {
+        const auto status = shownStatus();
+        const bool whole = ! ui::fitText (plainFont (12.0f),
+                                          status,
+                                          static_cast<float> (statusArea.getWidth()),
+                                          static_cast<float> (statusArea.getHeight()))
+                                 .isCut;
+        return whole ? juce::String() : status;
+    }
+
+    return {};
 }
 
 void EqPanel::refreshTexts()
@@ -400,6 +471,8 @@ void EqPanel::syncWithProcessor()
         freqEditor.setText ({}, false);
         gainEditor.setText ({}, false);
         qEditor.setText ({}, false);
+        typeBox.setSelectedId (0, juce::dontSendNotification);
+        activeButton.setToggleState (false, juce::dontSendNotification);
     }
     else
     {

@@ -19,7 +19,7 @@ class VigilaAudioProcessor;
 // timer: its window calls syncWithProcessor on every tick, and the panel reloads its fields
 // only when what they show has changed. It sets no look-and-feel of its own. Message thread
 // only.
-class EqPanel : public juce::Component
+class EqPanel : public juce::Component, public juce::TooltipClient
 {
 public:
     explicit EqPanel (VigilaAudioProcessor& processor);
@@ -27,6 +27,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    // Over the title, the curve's whole name; over the status line, its whole text when the
+    // line cannot show it.
+    juce::String getTooltip() override;
+
+    // A press anywhere else in this window lets go of the field being typed in, as Return does.
+    void releaseFieldOnClicksIn (juce::Component& window);
 
     // Captions, tips and type names in the current language; then a full sync.
     void refreshTexts();
@@ -106,6 +113,8 @@ public:
 private:
     std::array<Field*, 4> fields() { return { &freqEditor, &gainEditor, &qEditor, &preampEditor }; }
     void fieldFocusChanged (Field& field, bool hasFocus);
+    bool isInField (const juce::Component* component);
+    juce::String shownStatus() const;
     void forceNextSync(); // no real signature is "-"
     void recolourFieldText();
     void launch (std::unique_ptr<juce::FileChooser> chooser,
@@ -126,6 +135,21 @@ private:
     // The field that has the focus as far as the fields know: the last to gain it, until it
     // loses it.
     Field* focusedField = nullptr;
+
+    // Lets go of the focused field when the window it listens to is pressed outside the fields.
+    struct ClicksElsewhere : juce::MouseListener
+    {
+        explicit ClicksElsewhere (EqPanel& owner)
+            : panel (owner)
+        {
+        }
+        void mouseDown (const juce::MouseEvent& event) override;
+
+        EqPanel& panel;
+        juce::Component::SafePointer<juce::Component> window;
+    };
+
+    ClicksElsewhere clicksElsewhere{ *this };
 
     // A text field keeps the colour its text was written in; this is the colour the fields'
     // text was last given, so that a new theme reaches what they already hold.

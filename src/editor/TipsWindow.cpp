@@ -15,6 +15,10 @@ namespace ui
         if (! tipsOn && component.getComponentID() != alwaysShownId)
             return {};
 
+        // What cannot be used now has nothing to explain.
+        if (! component.isEnabled())
+            return {};
+
         return juce::TooltipWindow::getTipFor (component);
     }
 } // namespace ui

@@ -8,7 +8,7 @@ namespace ui
 {
     // The window's tips, shown after a pause of 600 ms. While the predicate answers false only
     // the component with the ID "turquesa.tips" (the button that switches tips on) keeps its
-    // tip, so that the user can always find the way back.
+    // tip, so that the user can always find the way back. A disabled control shows no tip.
     class TipsWindow : public juce::TooltipWindow
     {
     public:

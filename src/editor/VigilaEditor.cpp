@@ -109,6 +109,7 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
         ui::neverTakeKeyboardFocus (*button);
 
     addAndMakeVisible (body);
+    eqPanel.releaseFieldOnClicksIn (*this);
 
     refreshTexts();
 

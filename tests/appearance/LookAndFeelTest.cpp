@@ -1,4 +1,5 @@
 #include "appearance/Palette.h"
+#include "appearance/TipPainter.h"
 #include "appearance/TurquesaLookAndFeel.h"
 #include "editor/TextHelpers.h"
 #include "support/Pictures.h"
@@ -162,38 +163,47 @@ namespace
         EXPECT_FLOAT_EQ (lookAndFeel->getPopupMenuFont().getHeight(), 13.0f);
     }
 
-    TEST_P (LookAndFeelDrawing, ATooltipIsAPlainPlateOfAtMostFourLines)
+    // Long enough for several lines: the plate grows to hold them all at one size.
+    TEST_P (LookAndFeelDrawing, ATipIsARingedPlateThatHoldsItsWholeTextAtOneSize)
     {
-        // Long enough to need seven or eight lines at this width.
         const auto longTip =
             juce::String::repeatedString ("Escucha la mezcla en mono para comprobar la compatibilidad. ", 4);
-        juce::Image image (juce::Image::ARGB, 200, 300, true);
+        const juce::Rectangle<int> window (0, 0, 640, 600);
+        const auto plate = lookAndFeel->getTooltipBounds (longTip, { 100, 100 }, window);
+        ASSERT_TRUE (window.contains (plate));
+        ASSERT_LE (plate.getWidth(), ui::tipMaximumTextWidth + 2 * ui::tipHorizontalMargin);
+
+        juce::Image image (juce::Image::ARGB, plate.getWidth(), plate.getHeight(), true);
         {
             juce::Graphics g (image);
-            lookAndFeel->drawTooltip (g, longTip, 200, 300);
+            lookAndFeel->drawTooltip (g, longTip, plate.getWidth(), plate.getHeight());
         }
 
-        EXPECT_TRUE (sameColour (image.getPixelAt (0, 0), p().placa));
-        EXPECT_TRUE (sameColour (image.getPixelAt (199, 299), p().placa));
-        EXPECT_TRUE (sameColour (closestPixelTo (image, { 8, 4, 184, 292 }, p().texto), p().texto, 40));
+        EXPECT_TRUE (sameColour (image.getPixelAt (0, 0), p().rotulos));
+        EXPECT_TRUE (
+            sameColour (image.getPixelAt (plate.getWidth() - 1, plate.getHeight() - 1), p().rotulos));
+        EXPECT_TRUE (sameColour (image.getPixelAt (2, 2), p().placa));
 
-        int topText = 300, bottomText = 0;
+        // Four lines at 13 points or more, all within the margins.
+        const auto ink = pictures::inkBounds (image, p().texto, image.getBounds().reduced (1));
+        const int lines = (plate.getHeight() - 2 * ui::tipVerticalMargin) / 13;
+        EXPECT_GE (lines, 4);
+        EXPECT_GE (ink.getHeight(), (lines - 1) * 13 + 8);
+        EXPECT_TRUE (image.getBounds()
+                         .reduced (ui::tipHorizontalMargin - 1, ui::tipVerticalMargin - 1)
+                         .contains (ink));
+    }
 
-        for (int y = 0; y < 300; ++y)
-        {
-            for (int x = 0; x < 200; ++x)
-            {
-                if (! sameColour (image.getPixelAt (x, y), p().placa, 8))
-                {
-                    topText = std::min (topText, y);
-                    bottomText = std::max (bottomText, y);
-                }
-            }
-        }
+    // Near the window's edges the plate turns back inside it; in a narrow window it wraps more.
+    TEST_P (LookAndFeelDrawing, ATipStaysWithinItsWindow)
+    {
+        const auto tip = juce::String::repeatedString ("Solo el canal izquierdo, por los dos lados. ", 3);
 
-        // Four lines of 13 points; a fifth would add another 13.
-        EXPECT_GT (bottomText - topText, 3 * 13);
-        EXPECT_LT (bottomText - topText, 4 * 13 + 6);
+        for (const auto& window :
+             { juce::Rectangle<int> (0, 0, 640, 600), juce::Rectangle<int> (0, 0, 200, 300) })
+            for (const auto& mouse : { window.getTopLeft(), window.getBottomRight(), window.getCentre() })
+                EXPECT_TRUE (window.contains (lookAndFeel->getTooltipBounds (tip, mouse, window)))
+                    << window.toString() << " at " << mouse.toString();
     }
 
     INSTANTIATE_TEST_SUITE_P (Themes,

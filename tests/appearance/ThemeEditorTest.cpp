@@ -9,6 +9,8 @@
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
 
+#include "editor/TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -77,6 +79,17 @@ namespace
             EXPECT_EQ (editor->folderButton.getButtonText(), english ? "FOLDER" : "CARPETA");
             EXPECT_EQ (editor->saveButton.getProperties()["colour"].toString(), "ff3cc8b4");
         }
+    }
+
+    // The name it starts with is written as what is typed into it: bold 13.
+    TEST_F (ThemeEditor, TheNameItStartsWithIsInTheFontOfTypedText)
+    {
+        const auto editor = makeEditor();
+        auto& field = editor->nameEditor;
+        const auto shown = pictures::render (field);
+
+        field.applyFontToAllText (boldFont (13.0f));
+        EXPECT_TRUE (pictures::samePicture (shown, pictures::render (field)));
     }
 
     TEST_F (ThemeEditor, StartsFromTheFileThemeInUseUnderItsFileName)

@@ -121,6 +121,13 @@ namespace
 
         VentanaTema named (*content, inside, [] {});
         EXPECT_EQ (named.getName(), "VIGILA");
+
+        // In a host, the plug-in's window sits in a window of the host's, which is the top one.
+        juce::Component hostWindow;
+        hostWindow.addAndMakeVisible (pluginWindow);
+        VentanaTema hosted (*content, inside, [] {});
+        EXPECT_EQ (hosted.getName(), "VIGILA");
+        hostWindow.removeChildComponent (&pluginWindow);
     }
 
     TEST_F (ThemeWindow, ItsBackgroundFollowsThePanelColourWithinATick)

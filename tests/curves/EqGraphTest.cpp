@@ -657,10 +657,48 @@ namespace
         const auto image = render (graph);
         const auto centre = pointOf (bell (1000, 6)).roundToInt();
 
-        EXPECT_TRUE (sameColour (image.getPixelAt (centre.x - 5, centre.y), p().placa));
+        EXPECT_TRUE (sameColour (image.getPixelAt (centre.x - 4, centre.y), p().placa));
         EXPECT_EQ (graph.peakWarning(), juce::String());
         // The curve stays on 0 dB: nothing of it above -1 dB's height left of the point.
         EXPECT_EQ (countPixelsNear (image, { 100, 8, 200, 55 }, p().acento, 4), 0);
+    }
+
+    // Its plate-coloured point would vanish into the graph: it is ringed in the colour it has when
+    // on, and its number is written in the ink that stands out of the plate, in either theme.
+    TEST_F (GraphDrawing, AnInactiveBandIsRingedInItsColourAndNumberedReadably)
+    {
+        for (const auto& theme : { turquesaPalette, pictures::lightTheme() })
+        {
+            const pictures::ScopedPalette palette (theme);
+            setCurve ({ 0.0, { bell (1000, 6, 1.0, false) } });
+            const auto centre = pointOf (bell (1000, 6)).roundToInt();
+
+            for (const bool on : { true, false })
+            {
+                SCOPED_TRACE (juce::String (theme == turquesaPalette ? "turquesa" : "light")
+                              + (on ? ", correction on" : ", correction off"));
+                graph.correctionOn = on;
+                const auto image = render (graph);
+                const auto ring = on ? p().acento : p().secundario;
+
+                // On the point's edge, left and below.
+                EXPECT_TRUE (
+                    sameColour (pictures::closestPixelTo (image, { centre.x - 8, centre.y - 1, 3, 3 }, ring),
+                                ring,
+                                24));
+                EXPECT_TRUE (
+                    sameColour (pictures::closestPixelTo (image, { centre.x - 1, centre.y + 5, 3, 3 }, ring),
+                                ring,
+                                24));
+                EXPECT_TRUE (sameColour (image.getPixelAt (centre.x - 4, centre.y - 3), p().placa, 8));
+
+                // The number "1" in the text colour, which buttons write on plates.
+                const juce::Rectangle<int> number (centre.x - 3, centre.y - 4, 6, 9);
+                EXPECT_TRUE (sameColour (pictures::closestPixelTo (image, number, p().texto), p().texto, 40));
+                EXPECT_FALSE (
+                    sameColour (pictures::closestPixelTo (image, number, p().fondo), p().fondo, 24));
+            }
+        }
     }
 
     TEST_F (GraphDrawing, PointsAreNumberedAndColouredAndTheSelectedOneIsRinged)

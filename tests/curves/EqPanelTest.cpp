@@ -1,6 +1,8 @@
 #include "curves/EqPanel.h"
 #include "appearance/Palette.h"
 #include "appearance/TurquesaLookAndFeel.h"
+#include "editor/TextHelpers.h"
+#include "editor/TipsWindow.h"
 #include "support/ChildProcessCheck.h"
 #include "support/CurveExpectations.h"
 #include "support/ForeignWindow.h"
@@ -516,6 +518,10 @@ namespace
         EXPECT_FALSE (panel.deleteBandButton.isEnabled());
         EXPECT_TRUE (panel.preampEditor.isEnabled());
 
+        // The row as at start: no type, ON not lit.
+        EXPECT_EQ (panel.typeBox.getText(), String());
+        EXPECT_FALSE (panel.activeButton.getToggleState());
+
         type (panel.preampEditor, "-4");
         EXPECT_EQ (curve(), (Curve{ -4.0, { bell (1000, 2) } }));
     }
@@ -661,6 +667,91 @@ namespace
         panel.qEditor.insertTextAtCaret ("3");
         panel.selectBand (-1);
         EXPECT_EQ (panel.qEditor.getText(), String());
+    }
+
+    // ON, the type box and the delete button can only be used on a band: without one they are
+    // drawn faded, and the delete button keeps its tip to itself. Tips are only given to what is
+    // on the screen.
+    TEST_F (FocusedPanelTest, TheBandControlsLookDisabledWithoutABand)
+    {
+        processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+        ui::TipsWindow tips (nullptr, [] { return true; });
+        const auto p = currentPalette();
+
+        const auto brightestInk = [&p] (juce::Component& control)
+        {
+            const auto image = renderOnBackground (control);
+            return closestPixelTo (image, image.getBounds(), p.texto);
+        };
+
+        focus (panel.preampEditor); // the window is the one in front, where tips are shown
+        panel.selectBand (0);
+        EXPECT_EQ (tips.getTipFor (panel.deleteBandButton), "Deletes this band");
+
+        for (auto* control :
+             std::initializer_list<juce::Component*>{ &panel.activeButton, &panel.deleteBandButton })
+            EXPECT_TRUE (sameColour (brightestInk (*control), p.texto, 40)) << control->getName();
+
+        panel.selectBand (-1);
+        EXPECT_EQ (tips.getTipFor (panel.deleteBandButton), String());
+
+        for (auto* control :
+             std::initializer_list<juce::Component*>{ &panel.activeButton, &panel.deleteBandButton })
+            EXPECT_FALSE (sameColour (brightestInk (*control), p.texto, 80)) << control->getName();
+
+        // The box's arrow, in captions when usable, fades with it.
+        const auto arrow = [this, &p]
+        {
+            const auto image = renderOnBackground (panel.typeBox);
+            return closestPixelTo (image, image.getBounds().removeFromRight (20), p.rotulos);
+        };
+        EXPECT_FALSE (sameColour (arrow(), p.rotulos, 24));
+        panel.selectBand (0);
+        EXPECT_TRUE (sameColour (arrow(), p.rotulos, 8));
+    }
+
+    // Return applies what was typed and lets the field go: it shows the value as applied, and no
+    // selection is left in it.
+    TEST_F (FocusedPanelTest, ReturnShowsTheValueAsAppliedAndLetsTheFieldGo)
+    {
+        struct Case
+        {
+            EqPanel::Field EqPanel::*field;
+            const char* typed;
+            const char* shown;
+        };
+        const Case cases[] = {
+            { &EqPanel::freqEditor, "1,2k", "1200" },
+            { &EqPanel::gainEditor,
+              "-2",
+              "\xe2\x88\x92"
+              "2,0" },
+            { &EqPanel::qEditor, "0.5", "0,50" },
+            { &EqPanel::preampEditor,
+              " -3 dB",
+              "\xe2\x88\x92"
+              "3,0" },
+        };
+
+        PeerInput input;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.typed);
+            processor().setCurve ({ 0.0, { bell (1000, 2) } }, "Mine");
+            panel.selectBand (0);
+            auto& field = panel.*(c.field);
+
+            input.click (field);
+            ASSERT_TRUE (field.hasKeyboardFocus (true));
+            input.type (field, c.typed);
+            input.key (field, juce::KeyPress (juce::KeyPress::returnKey));
+            dispatchPendingMessages();
+
+            EXPECT_EQ (field.getText(), utf8 (c.shown));
+            EXPECT_FALSE (field.hasKeyboardFocus (true));
+            EXPECT_TRUE (field.getHighlightedRegion().isEmpty());
+        }
     }
 
     TEST_F (FocusedPanelTest, LeavingAFieldAppliesIt)
@@ -1162,6 +1253,95 @@ namespace
     // The panel as a user sees it, on the window's background, with a published curve and a
     // band chosen: in the built-in and in a light theme, in English at 100 % and in Spanish at
     // 200 %.
+    // The rows of an area holding ink of a colour, as runs of consecutive rows: one per line of
+    // text.
+    int linesOfInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ink)
+    {
+        int lines = 0;
+        bool inLine = false;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const bool inked = pictures::countPixelsNear (image, area.withY (y).withHeight (1), ink, 40) > 0;
+            lines += inked && ! inLine ? 1 : 0;
+            inLine = inked;
+        }
+
+        return lines;
+    }
+
+    // A name too long for the title row takes its height on two lines, squeezed if it must be,
+    // and never spills out of the title; the title's tip has it whole, as the file was named.
+    TEST_F (FocusedPanelTest, ALongCurveNameTakesTwoLinesAndItsTipHasItWhole)
+    {
+        const ScopedLanguage english (true);
+        const auto file =
+            File (VIGILA_CURVE_DATA)
+                .getChildFile (
+                    "parametric/legacy_gras_43ag-7_harman_over-ear_2018__HIFIMAN_Arya_ParametricEQ_245acb2.txt");
+        const auto p = currentPalette();
+        const auto title = panel.getTitleArea();
+        // Right of "HEADPHONES", whose box is its width and 10 more.
+        const auto nameArea = title.withLeft (
+            title.getX() + juce::roundToInt (textWidth (boldFont (13.0f), "HEADPHONES")) + 11);
+
+        // The pointer itself is moved: the panel reads where it is.
+        const auto tipAt = [this] (juce::Point<int> inPanel)
+        {
+            juce::Desktop::setMousePosition (panel.localPointToGlobal (inPanel));
+            dispatchPendingMessages();
+            return panel.getTooltip();
+        };
+
+        EXPECT_EQ (tipAt (title.getCentre()), String()); // no curve, no name to show
+
+        panel.loadCurveFile (file);
+        const auto image = renderOnBackground (panel);
+        EXPECT_EQ (linesOfInk (image, nameArea, p.rotulos), 2);
+        EXPECT_EQ (pictures::countPixelsNear (image, { title.getRight(), 0, 8, 30 }, p.rotulos, 40), 0);
+
+        EXPECT_EQ (tipAt (title.getCentre()), file.getFileNameWithoutExtension());
+        EXPECT_EQ (tipAt (title.getTopRight().translated (-2, 2)), file.getFileNameWithoutExtension());
+
+        // Elsewhere on the panel, and over a status shown whole, the panel has no tip.
+        EXPECT_EQ (tipAt (panel.getStatusArea().getCentre()), String());
+        EXPECT_EQ (tipAt (panel.getBandRowArea().getTopLeft().translated (4, 4)), String());
+    }
+
+    // The graphic-EQ refusal of a published file keeps its advice on its line, squeezed; a status
+    // too long for its line even so shows whole in the status line's tip.
+    TEST_F (FocusedPanelTest, AStatusThatDoesNotFitItsLineShowsWholeInItsTip)
+    {
+        const ScopedLanguage english (true);
+        const auto status = panel.getStatusArea();
+
+        const auto tipOverStatus = [&]
+        {
+            juce::Desktop::setMousePosition (panel.localPointToGlobal (status.getCentre()));
+            dispatchPendingMessages();
+            return panel.getTooltip();
+        };
+
+        panel.loadCurveFile (
+            File (VIGILA_CURVE_DATA)
+                .getChildFile ("graphic/earbud__Apple_AirPods_(2nd_generation)_GraphicEQ.txt"));
+        const auto refusal = panel.getStatusText();
+        ASSERT_TRUE (refusal.endsWith ("take the parametric version")) << refusal;
+        ASSERT_GT (textWidth (plainFont (12.0f), refusal), static_cast<float> (status.getWidth()));
+        EXPECT_EQ (tipOverStatus(), String());
+
+        // Squeezed across, not cut: its last letters end near the line's end, inside it.
+        const auto image = renderOnBackground (panel);
+        const auto ink = pictures::inkBounds (image, alerta, status);
+        EXPECT_GT (ink.getRight(), status.getRight() - 24);
+        EXPECT_LE (ink.getRight(), status.getRight());
+
+        const auto longName = String::repeatedString ("very_long_file_name_", 8) + "eq.txt";
+        panel.loadCurveFile (write (longName, "GraphicEQ: 20 0; 1000 -2\n"));
+        EXPECT_TRUE (panel.getStatusText().contains (longName));
+        EXPECT_EQ (tipOverStatus(), panel.getStatusText());
+    }
+
     TEST_F (PanelTest, PicturesOfThePanelWithAPublishedCurve)
     {
         struct Case

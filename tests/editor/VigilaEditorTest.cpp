@@ -1,7 +1,9 @@
 #include "editor/VigilaEditor.h"
 #include "appearance/ButtonPainter.h"
 #include "appearance/Palette.h"
+#include "appearance/TipPainter.h"
 #include "curves/Curve.h"
+#include "editor/TextHelpers.h"
 #include "settings/UserSettings.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -335,6 +338,55 @@ namespace
         }
     }
 
+    // A field being typed in is let go, and what it holds applied, by a press anywhere else in
+    // the window: a control, the window's own background, the panel around the fields.
+    TEST (EditorClicks, APressElsewhereInTheWindowLetsGoOfAField)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        auto& panel = editor.eqPanel;
+        open.show();
+        PeerInput input;
+
+        struct Place
+        {
+            const char* what;
+            juce::Component* component;
+            juce::Point<float> at;
+        };
+        const Place places[] = {
+            { "MONO", buttonWithText (editor, "MONO"), {} },
+            { "the knob", &editor.volumeKnob, {} },
+            { "the header's background", &editor, { 300.0f, 10.0f } },
+            { "the panel's title", &panel, panel.getTitleArea().getCentre().toFloat() },
+        };
+
+        double gain = -1.0;
+
+        for (const auto& place : places)
+        {
+            SCOPED_TRACE (place.what);
+            open.processor().setCurve ({ 0.0, { { true, vigila::bell, 1000, 2, 1 } } }, "Mine");
+            panel.selectBand (0);
+
+            input.click (panel.gainEditor);
+            ASSERT_TRUE (panel.gainEditor.hasKeyboardFocus (true));
+            input.type (panel.gainEditor, juce::String (gain));
+
+            const auto at =
+                place.at.isOrigin() ? place.component->getLocalBounds().getCentre().toFloat() : place.at;
+            input.press (*place.component, at);
+            input.release (*place.component, at);
+            dispatchPendingMessages();
+
+            EXPECT_FALSE (panel.gainEditor.hasKeyboardFocus (true));
+            EXPECT_DOUBLE_EQ (open.processor().getCurve().bands.at (0).gain, gain);
+            EXPECT_EQ (panel.gainEditor.getText(), formatDecimal (gain, 1));
+            gain -= 1.0;
+        }
+    }
+
     TEST (EditorClicks, AutomationLightsTheModeButtonAtTheNextTick)
     {
         const ScopedLanguage english (true);
@@ -443,6 +495,78 @@ namespace
             EXPECT_EQ (tips.getTipFor (*other), "");
 
         UserSettings::shared().setTipsEnabled (true);
+    }
+
+    // Every tip of the window, shown by the window's own tips as the mouse would, in both
+    // languages, at the largest and the smallest window: whole, at one size, inside the window.
+    TEST (EditorTips, EveryTipShowsWholeAtOneSizeWithinTheWindow)
+    {
+        for (const bool english : { true, false })
+        {
+            const ScopedLanguage language (english);
+            OpenEditor open;
+            auto& editor = open.editor();
+            open.show();
+
+            for (const auto& size :
+                 { juce::Point<int> (640, 600),
+                   juce::Point<int> (VigilaEditor::minimumWidth, VigilaEditor::minimumHeight) })
+            {
+                editor.setSize (size.x, size.y);
+                std::vector<juce::Component*> tipped;
+                std::function<void (juce::Component&)> collect = [&] (juce::Component& component)
+                {
+                    if (auto* client = dynamic_cast<juce::TooltipClient*> (&component);
+                        client != nullptr && client->getTooltip().isNotEmpty())
+                        tipped.push_back (&component);
+
+                    for (auto* child : component.getChildren())
+                        collect (*child);
+                };
+                collect (editor);
+                ASSERT_GT (tipped.size(), 20u);
+
+                for (auto* component : tipped)
+                {
+                    const auto tip = dynamic_cast<juce::TooltipClient*> (component)->getTooltip();
+                    SCOPED_TRACE (tip);
+                    editor.tipsWindow.displayTip (component->getScreenBounds().getCentre(), tip);
+                    const auto plate = editor.tipsWindow.getBounds();
+                    EXPECT_TRUE (editor.getLocalBounds().contains (plate)) << plate.toString();
+
+                    const auto image = pictures::render (editor.tipsWindow);
+                    const auto ink =
+                        pictures::inkBounds (image, currentPalette().texto, image.getBounds().reduced (1));
+                    const int lines = (plate.getHeight() - 2 * ui::tipVerticalMargin) / 13;
+                    EXPECT_GE (lines, 1);
+                    EXPECT_GE (ink.getHeight(), (lines - 1) * 13 + 8);
+                    EXPECT_TRUE (image.getBounds()
+                                     .reduced (ui::tipHorizontalMargin - 1, ui::tipVerticalMargin - 1)
+                                     .contains (ink));
+                    editor.tipsWindow.hideTip();
+                }
+
+                // To look at: the window with its shortest and its longest tip.
+                const auto tipLength = [] (juce::Component* component)
+                { return dynamic_cast<juce::TooltipClient*> (component)->getTooltip().length(); };
+                const auto [shortest, longest] =
+                    std::minmax_element (tipped.begin(),
+                                         tipped.end(),
+                                         [&] (auto* a, auto* b) { return tipLength (a) < tipLength (b); });
+
+                for (auto* component : { *shortest, *longest })
+                {
+                    editor.tipsWindow.displayTip (
+                        component->getScreenBounds().getCentre(),
+                        dynamic_cast<juce::TooltipClient*> (component)->getTooltip());
+                    EXPECT_TRUE (pictures::savePicture (
+                        pictures::render (editor),
+                        juce::String ("tip-") + (english ? "en-" : "es-")
+                            + (component == *shortest ? "shortest-" : "longest-") + juce::String (size.x)));
+                    editor.tipsWindow.hideTip();
+                }
+            }
+        }
     }
 
     TEST (EditorClicks, NeutralResetsEveryParameterTheCorrectionIncluded)
@@ -644,10 +768,13 @@ namespace
 
                 // Whole and unsqueezed, on two lines where one is too short.
                 const auto text = button.getButtonText();
-                const auto layout =
-                    ui::layoutDotCaption (ui::buttonCaptionFont (text), text, button.getWidth(), button.getHeight());
+                const auto layout = ui::layoutDotCaption (ui::buttonCaptionFont (text),
+                                                          text,
+                                                          button.getWidth(),
+                                                          button.getHeight());
                 EXPECT_FALSE (layout.isCut);
-                EXPECT_LE (layout.width, static_cast<float> (button.getWidth()) - ui::dotButtonWidthFor (0.0f));
+                EXPECT_LE (layout.width,
+                           static_cast<float> (button.getWidth()) - ui::dotButtonWidthFor (0.0f));
             }
         }
     }
@@ -886,5 +1013,78 @@ namespace
                 }
             }
         }
+    }
+
+    // Every word the window shows, to read as a user would, in both languages and themes: the
+    // mode grid with each mode lit in turn, and the window with a long curve name and its tip,
+    // the graphic-EQ refusal, a switched-off band and the empty band row.
+    TEST (EditorPictures, EveryWordReadableInBothLanguagesAndThemes)
+    {
+        const auto longName =
+            juce::File (VIGILA_CURVE_DATA)
+                .getChildFile ("parametric")
+                .getChildFile (
+                    "legacy_gras_43ag-7_harman_over-ear_2018__HIFIMAN_Arya_ParametricEQ_245acb2.txt");
+        const auto graphic = juce::File::createTempFile ("eq.txt");
+        graphic.replaceWithText ("GraphicEQ: 20 0; 1000 -2\n");
+
+        for (const bool light : { false, true })
+        {
+            for (const bool english : { true, false })
+            {
+                const auto suffix = juce::String (english ? "-en" : "-es") + (light ? "-light" : "-turquesa");
+                const ScopedLanguage language (english);
+                OpenEditor open;
+                auto& editor = open.editor();
+                auto& panel = editor.eqPanel;
+                open.show();
+                // As a theme chosen in the menu: the window takes it at its next tick.
+                setCurrentPalette (light ? pictures::lightTheme() : turquesaPalette);
+
+                // The mode grid of each mode, five in a row.
+                juce::Rectangle<int> gridInBody;
+
+                for (auto& button : editor.modeButtons)
+                    gridInBody = gridInBody.isEmpty() ? button.getBoundsInParent()
+                                                      : gridInBody.getUnion (button.getBoundsInParent());
+
+                const auto grid = editor.getLocalArea (&editor.body, gridInBody.expanded (4));
+                juce::Image modes (juce::Image::ARGB, grid.getWidth() * 5, grid.getHeight() * 2, true);
+
+                for (int mode = 0; mode < 10; ++mode)
+                {
+                    open.setParameter ("mode", static_cast<float> (mode));
+                    editor.timerCallback();
+                    juce::Graphics g (modes);
+                    g.drawImageAt (pictures::render (editor).getClippedImage (grid),
+                                   (mode % 5) * grid.getWidth(),
+                                   (mode / 5) * grid.getHeight());
+                }
+
+                EXPECT_TRUE (pictures::savePicture (modes, "words-modes" + suffix));
+
+                // A long name, a switched-off band, no band chosen, and the name's tip over it.
+                panel.loadCurveFile (longName);
+                auto curve = open.processor().getCurve();
+                curve.bands.at (1).active = false;
+                panel.applyCurve (curve);
+                panel.selectBand (-1);
+                editor.timerCallback();
+
+                const auto title = panel.getTitleArea();
+                const auto mouse = panel.localPointToGlobal (title.getCentre());
+                editor.tipsWindow.displayTip (mouse, open.processor().getCurveName());
+                const auto window = pictures::render (editor);
+                editor.tipsWindow.hideTip();
+                EXPECT_TRUE (pictures::savePicture (window, "words-name" + suffix));
+
+                panel.loadCurveFile (graphic);
+                editor.timerCallback();
+                EXPECT_TRUE (pictures::savePicture (pictures::render (editor), "words-refusal" + suffix));
+            }
+        }
+
+        graphic.deleteFile();
+        setCurrentPalette (turquesaPalette);
     }
 } // namespace

@@ -82,6 +82,21 @@ namespace pictures
         return count;
     }
 
+    juce::Rectangle<int>
+    inkBounds (const juce::Image& image, Colour ink, juce::Rectangle<int> area, int tolerance)
+    {
+        juce::Rectangle<int> found;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (sameColour (image.getPixelAt (x, y), ink, tolerance))
+                    found =
+                        found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+
+        return found;
+    }
+
     ::testing::AssertionResult samePicture (const juce::Image& actual, const juce::Image& expected)
     {
         if (actual.getBounds() != expected.getBounds())

@@ -25,6 +25,10 @@ namespace pictures
                          juce::Colour target,
                          int tolerance = 8);
 
+    // The smallest rectangle of an area holding every pixel near a colour; empty when none is.
+    juce::Rectangle<int>
+    inkBounds (const juce::Image& image, juce::Colour ink, juce::Rectangle<int> area, int tolerance = 60);
+
     // Two pictures of the same size whose every pixel is the same.
     ::testing::AssertionResult samePicture (const juce::Image& actual, const juce::Image& expected);
 
