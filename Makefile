@@ -102,8 +102,8 @@ picture: deps
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DVIGILA_BUILD_FUZZERS=ON
-	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_curve_text fuzz_state fuzz_theme_file
-	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_RUNS)" "$(FUZZ_SEED)"
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_curve_text fuzz_state fuzz_theme_file fuzz_window
+	$(UNDER_X) ./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) "$(FUZZ_RUNS)" "$(FUZZ_SEED)"
 
 # The Debian package, built from a copy of the source in $(DEB_DIR)/source, ends in $(DEB_DIR).
 deb: deps

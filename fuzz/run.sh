@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of a build folder for a bounded time, on a copy of its seed corpus that
 # keeps what it finds for the next run. Fails when any target crashes, hangs (10 s on one
-# input), runs out of memory (2 GB) or gets a sanitizer report; both targets always run.
+# input), runs out of memory (2 GB) or gets a sanitizer report; every target always runs. The
+# window's target needs an X server (make fuzz starts one where there is no display).
 # The full log of a run is <build>/fuzz_<target>.log: only its summary is shown, and the
 # whole report when it fails.
 #
@@ -14,12 +15,16 @@ cd "$(dirname "$0")/.."
 
 build=$1
 seconds=$2
+# The window's target runs a whole window per input, some thousand times slower than the
+# readers: it gets a five-hundredth of the inputs, and short ones.
 if [[ $# -ge 4 && -n $3 && -n $4 ]]; then
     budget=(-runs="$3" -seed="$4")
+    window_budget=(-runs="$(( ($3 + 499) / 500 ))" -seed="$4")
 else
     budget=(-max_total_time="$seconds")
+    window_budget=("${budget[@]}")
 fi
-targets=(curve_text state theme_file)
+targets=(curve_text state theme_file window)
 
 mkdir -p "$build/corpus" "$build/crashes"
 cp -R fuzz/corpus/. "$build/corpus/"
@@ -40,10 +45,15 @@ for name in "${targets[@]}"; do
         fi
     fi
 
-    echo "fuzz_$name: ${budget[*]}"
+    limits=("${budget[@]}")
+    if [[ $name == window ]]; then
+        limits=("${window_budget[@]}" -max_len=256)
+    fi
+
+    echo "fuzz_$name: ${limits[*]}"
     log="$build/fuzz_$name.log"
 
-    if "$build/fuzz/fuzz_$name" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/fuzz/fuzz_$name" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -dict="fuzz/$name.dict" -artifact_prefix="$build/crashes/$name-" \
         "$build/corpus/$name" >"$log" 2>&1; then
         grep -E '^(Done|stat::)' "$log"

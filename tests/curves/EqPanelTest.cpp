@@ -634,7 +634,15 @@ namespace
             panel.addToDesktop (0);
         }
 
-        ~FocusedPanelTest() override { panel.removeFromDesktop(); }
+        ~FocusedPanelTest() override
+        {
+            panel.removeFromDesktop();
+            // Some tests move the pointer itself: it goes back where no window opens, so that it
+            // brings up no tip in the windows of the tests after.
+            juce::Desktop::setMousePosition (pointerOutOfTheWay);
+        }
+
+        static constexpr juce::Point<int> pointerOutOfTheWay{ 1270, 1015 };
 
         void focus (juce::TextEditor& field)
         {

@@ -912,6 +912,8 @@ namespace
         OpenEditor open;
         auto& editor = open.editor();
         editor.stopTimer();
+        // A tip coming up under a pointer left over the window would paint it.
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
         PaintCounter counter;
         editor.body.addAndMakeVisible (counter);
         counter.setBounds (editor.statusArea);

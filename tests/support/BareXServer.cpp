@@ -61,5 +61,9 @@ void prepareBareXServer()
                               "_NET_WM_STATE",
                               "_NET_WM_STATE_HIDDEN" })
         XInternAtom (display, name, False);
+
+    // Held for the life of the process, where leak checkers see it held.
+    static Display* const keptOpen = display;
+    static_cast<void> (keptOpen);
 #endif
 }
