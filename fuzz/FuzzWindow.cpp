@@ -559,10 +559,14 @@ namespace
             editor.reset();
         }
 
+        // Any size, negative and zero included, up to twice the largest a host is offered: a
+        // larger window only takes longer to paint in this build.
         void resize()
         {
+            const auto side = [this] { return bytes.signed16() % (2 * VigilaEditor::maximumWidth + 1); };
+
             if (editor != nullptr)
-                editor->setSize (bytes.signed16(), bytes.signed16());
+                editor->setSize (side(), side());
         }
 
         enum class MouseAction
