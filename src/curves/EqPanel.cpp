@@ -453,6 +453,14 @@ void EqPanel::syncWithProcessor()
     const bool hasSelection = graph.selectedBand >= 0;
     const bool bandChanged = std::exchange (shownBand, graph.selectedBand) != graph.selectedBand;
 
+    // The row's empty state, set while its controls still take it: JUCE 8's buttons ignore a new
+    // state once disabled.
+    if (! hasSelection)
+    {
+        typeBox.setSelectedId (0, juce::dontSendNotification);
+        activeButton.setToggleState (false, juce::dontSendNotification);
+    }
+
     for (auto* control : std::initializer_list<juce::Component*>{ &typeBox,
                                                                   &freqEditor,
                                                                   &gainEditor,
@@ -471,8 +479,6 @@ void EqPanel::syncWithProcessor()
         freqEditor.setText ({}, false);
         gainEditor.setText ({}, false);
         qEditor.setText ({}, false);
-        typeBox.setSelectedId (0, juce::dontSendNotification);
-        activeButton.setToggleState (false, juce::dontSendNotification);
     }
     else
     {

@@ -19,8 +19,15 @@ namespace
             const auto folder = juce::File (VIGILA_LV2_BUNDLE).getParentDirectory();
             format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false);
 
+            // JUCE 7 finds an LV2 plug-in by its URI; JUCE 8 by its bundle too, and given a URI it
+            // also reads it as a path, which it asserts is absolute.
+#if JUCE_MAJOR_VERSION >= 8
+            const auto identifier = juce::File (VIGILA_LV2_BUNDLE).getFullPathName();
+#else
+            const juce::String identifier = "urn:ferrolira:vigila";
+#endif
             juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, "urn:ferrolira:vigila");
+            format.findAllTypesForFile (found, identifier);
             ASSERT_EQ (found.size(), 1);
 
             juce::String error;

@@ -76,7 +76,8 @@ namespace
             { fromCodes ({ 'a', 0xd800, 'b' }), fromCodes ({ 'a', 0xfffd, 'b' }) },
             { fromCodes ({ 0xdfff, 0xdbff, 0xdc00 }), fromCodes ({ 0xfffd, 0xfffd, 0xfffd }) },
             { fromCodes ({ 0x10ffff, 0x110000, 0x7fffffff }), fromCodes ({ 0x10ffff, 0xfffd, 0xfffd }) },
-            { juce::String::fromUTF8 ("x\xff\xfey"), {} },
+            // Bytes that are no UTF-8 at all, as JUCE takes them in without checking.
+            { juce::String (juce::CharPointer_UTF8 ("x\xff\xfey")), {} },
         };
 
         for (const auto& [text, expected] : cases)
