@@ -97,7 +97,10 @@ namespace ui::tema
         }
     }
 
-    Editor::~Editor() = default;
+    Editor::~Editor()
+    {
+        delete pickerBox.getComponent();
+    }
 
     void Editor::resized()
     {
@@ -180,9 +183,13 @@ namespace ui::tema
 
         // Without a parent the box is a window of its own; it owns the picker and deletes it
         // when dismissed. The colours chosen meanwhile stay.
-        juce::CallOutBox::launchAsynchronously (std::move (picker),
-                                                swatches[static_cast<size_t> (role)].getScreenBounds(),
-                                                nullptr);
+        delete pickerBox.getComponent();
+        auto& box =
+            juce::CallOutBox::launchAsynchronously (std::move (picker),
+                                                    swatches[static_cast<size_t> (role)].getScreenBounds(),
+                                                    nullptr);
+        box.setLookAndFeel (&getLookAndFeel());
+        pickerBox = &box;
         return shown;
     }
 

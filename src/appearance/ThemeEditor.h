@@ -60,8 +60,8 @@ namespace ui::tema
         void paint (juce::Graphics& g) override;
         void resized() override;
 
-        // Shows a colour picker for one role, pointing at its swatch; returns the picker,
-        // which the pop-up box owns.
+        // Shows a colour picker for one role, pointing at its swatch, in this editor's look;
+        // returns the picker, which the pop-up box owns. The box closes with this editor.
         LivePicker& openPicker (int role);
 
         // Takes a colour into the working theme and shows it everywhere at the next repaint,
@@ -96,6 +96,10 @@ namespace ui::tema
     private:
         void showAccentOnSaveButton();
         void closeEditor();
+
+        // The picker's box while it is open: it is drawn in this editor's look, so it must not
+        // outlive it.
+        juce::Component::SafePointer<juce::CallOutBox> pickerBox;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
     };

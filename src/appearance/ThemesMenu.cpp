@@ -1,6 +1,7 @@
 #include "appearance/ThemesMenu.h"
 
 #include "appearance/Palette.h"
+#include "appearance/ThemedPopups.h"
 #include "settings/UserSettings.h"
 
 juce::Array<juce::File> themesMenuFiles()
@@ -96,7 +97,7 @@ void showThemesMenu (UserSettings& settings,
 {
     const auto files = themesMenuFiles();
     buildThemesMenu (settings, files)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+        .showMenuAsync (ui::themedMenuOptions (anchor),
                         themesMenuHandler (settings,
                                            anchor,
                                            files,

@@ -16,6 +16,12 @@ namespace ui
         const auto p = currentPalette();
         const auto none = juce::Colours::transparentBlack;
 
+        // What JUCE draws from its colour scheme rather than its table (call-out boxes, the
+        // colour picker, the file browser's lists and fields) takes the theme too; the table
+        // below then has the last word.
+        setColourScheme (
+            { p.fondo, p.panel, p.panel, p.placa, p.texto, p.placa, p.acento, p.placa, p.texto });
+
         const std::pair<int, juce::Colour> table[] = {
             { juce::ResizableWindow::backgroundColourId, p.fondo },
             { juce::TextButton::buttonColourId, p.placa },

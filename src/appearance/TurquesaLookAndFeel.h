@@ -18,7 +18,8 @@ namespace ui
     public:
         TurquesaLookAndFeel();
 
-        // Copies the current palette into the colour table the framework's own drawing uses.
+        // Copies the current palette into the colour scheme and table the framework's own
+        // drawing uses.
         void applyPalette();
 
         void drawButtonBackground (juce::Graphics& g,

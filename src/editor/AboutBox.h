@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class UserSettings;
 
@@ -16,9 +17,21 @@ std::function<void (int)> aboutBoxHandler (UserSettings& settings,
                                            std::function<void()> onThemeChanged,
                                            std::function<void()> onNewTheme);
 
-// Shows the box and returns at once. The box holds only a safe pointer to the anchor and
-// copies of the actions, so it may outlive the window it came from.
-void showAbout (UserSettings& settings,
-                juce::Component& anchor,
-                std::function<void()> onThemeChanged,
-                std::function<void()> onNewTheme);
+// A message box drawn inside the window it belongs to, in that window's look. Its buttons and
+// Escape end it through JUCE's modal state as any message box's do, but it blocks nothing:
+// the window behind it and every other window keep taking the mouse and the keys.
+class AboutBox : public juce::AlertWindow
+{
+public:
+    explicit AboutBox (const juce::MessageBoxOptions& options);
+
+    bool canModalEventBeSentToComponent (const juce::Component*) override { return true; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutBox)
+};
+
+// Shows the About box over the middle of the window and returns it at once; the caller owns it
+// and deletes it to close it. onClosed gets the result after a button or Escape closed the box,
+// and never once the window is gone.
+std::unique_ptr<AboutBox>
+showAboutBox (UserSettings& settings, juce::Component& window, std::function<void (int)> onClosed);

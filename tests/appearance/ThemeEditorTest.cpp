@@ -175,15 +175,14 @@ namespace
         EXPECT_EQ (editor->getWorkingTheme().colours.panel, Colour (0xff203040));
         EXPECT_EQ (changes, 1);
 
-        // The theme editor goes away while its picker stays open: later colours go nowhere.
-        editor.reset();
+        // A colour on its way when the theme editor goes arrives nowhere, and the picker,
+        // drawn in the theme editor's look, goes with it.
         picker->setCurrentColour (Colour (0xff999999));
+        editor.reset();
         runMessagesFor (30);
         EXPECT_EQ (currentPalette().panel, Colour (0xff203040));
         EXPECT_EQ (changes, 1);
-
-        boxes[0]->dismiss();
-        EXPECT_TRUE (runMessagesUntil ([] { return openWindows::callOutBoxes().isEmpty(); }));
+        EXPECT_TRUE (openWindows::callOutBoxes().isEmpty());
     }
 
     // A press on a swatch that the user drags away and releases elsewhere is no click.
