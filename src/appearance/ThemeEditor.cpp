@@ -99,7 +99,17 @@ namespace ui::tema
 
     Editor::~Editor()
     {
-        delete pickerBox.getComponent();
+        closePicker();
+    }
+
+    void Editor::closePicker()
+    {
+        // JUCE owns the box and deletes it a moment later; it lets go of this editor's look now.
+        if (pickerBox != nullptr)
+        {
+            pickerBox->setLookAndFeel (nullptr);
+            pickerBox->dismiss();
+        }
     }
 
     void Editor::resized()
@@ -183,7 +193,7 @@ namespace ui::tema
 
         // Without a parent the box is a window of its own; it owns the picker and deletes it
         // when dismissed. The colours chosen meanwhile stay.
-        delete pickerBox.getComponent();
+        closePicker();
         auto& box =
             juce::CallOutBox::launchAsynchronously (std::move (picker),
                                                     swatches[static_cast<size_t> (role)].getScreenBounds(),

@@ -96,6 +96,7 @@ namespace ui::tema
     private:
         void showAccentOnSaveButton();
         void closeEditor();
+        void closePicker();
 
         // The picker's box while it is open: it is drawn in this editor's look, so it must not
         // outlive it.

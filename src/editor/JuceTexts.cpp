@@ -83,7 +83,7 @@ namespace ui::juceTexts
             { "MIDI Output:", "Salida MIDI:" },
             { "Bluetooth MIDI", "MIDI por Bluetooth" },
             { "Scan for bluetooth MIDI devices", "Buscar dispositivos MIDI por Bluetooth" },
-            { "Error when trying to open audio device!", "\xc2\xa1Error al abrir el dispositivo de audio!" },
+            { "Error when trying to open audio device!", "\xc2\xa1" "Error al abrir el dispositivo de audio!" },
             { "none", "ninguno" },
         };
 

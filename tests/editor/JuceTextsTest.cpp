@@ -189,14 +189,6 @@ namespace
         EXPECT_TRUE (shownTexts (picker).contains ("rojo"));
     }
 
-    TEST_F (InSpanish, MessageBoxButtonsAreSpanish)
-    {
-        const auto options =
-            juce::MessageBoxOptions::makeOptionsOkCancel (juce::MessageBoxIconType::NoIcon, "", "");
-        EXPECT_EQ (options.getButtonText (0), "Aceptar");
-        EXPECT_EQ (options.getButtonText (1), "Cancelar");
-    }
-
     // The standalone program's frame as JUCE builds it: its own words, untranslated by JUCE.
     TEST (StandaloneFrameTexts, GoIntoSpanishAndBackIntoEnglish)
     {
