@@ -96,8 +96,8 @@ void showThemesMenu (UserSettings& settings,
                      FolderOpener openFolder)
 {
     const auto files = themesMenuFiles();
-    buildThemesMenu (settings, files)
-        .showMenuAsync (ui::themedMenuOptions (anchor),
+    ui::showThemedMenu (buildThemesMenu (settings, files),
+                        ui::themedMenuOptions (anchor),
                         themesMenuHandler (settings,
                                            anchor,
                                            files,

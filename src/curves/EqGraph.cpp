@@ -276,7 +276,9 @@ std::function<void (int)> EqGraph::bandMenuHandler (int band)
 
 void EqGraph::showBandMenu (int band)
 {
-    bandMenu (band).showMenuAsync (ui::themedMenuOptions (*this).withMousePosition(), bandMenuHandler (band));
+    ui::showThemedMenu (bandMenu (band),
+                        ui::themedMenuOptions (*this).withMousePosition(),
+                        bandMenuHandler (band));
 }
 
 EqGraph::Response EqGraph::response (const vigila::Curve& curve) const

@@ -43,6 +43,13 @@ AboutBox::AboutBox (const juce::MessageBoxOptions& options)
     addButton (options.getButtonText (1), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }
 
+void AboutBox::followLook()
+{
+    const auto centre = getBounds().getCentre();
+    sendLookAndFeelChange();
+    setCentrePosition (centre);
+}
+
 std::unique_ptr<AboutBox>
 showAboutBox (UserSettings& settings, juce::Component& window, std::function<void (int)> onClosed)
 {
@@ -52,6 +59,7 @@ showAboutBox (UserSettings& settings, juce::Component& window, std::function<voi
     // it whichever window the host brings to the front.
     window.addAndMakeVisible (*box);
     box->setCentrePosition (window.getLocalBounds().getCentre());
+    box->followLook();
 
     box->enterModalState (false,
                           juce::ModalCallbackFunction::create (

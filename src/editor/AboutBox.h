@@ -27,6 +27,11 @@ public:
 
     bool canModalEventBeSentToComponent (const juce::Component*) override { return true; }
 
+    // JUCE lays the text out in the look's colours when it is built, before the box is inside
+    // its window: laid out again in the window's look, and after that look's colours change,
+    // it stays centred where it was.
+    void followLook();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutBox)
 };
 

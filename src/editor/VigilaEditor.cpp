@@ -2,6 +2,7 @@
 
 #include "appearance/Palette.h"
 #include "appearance/ThemeFiles.h"
+#include "appearance/ThemedPopups.h"
 #include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/HostWindow.h"
@@ -148,6 +149,7 @@ VigilaEditor::~VigilaEditor()
     aboutBox.reset();
     themeWindow.reset();
     themeEditor.reset();
+    ui::releaseLookAndFeel (*this);
     setLookAndFeel (nullptr);
 }
 
@@ -492,6 +494,10 @@ void VigilaEditor::applyTheme()
 {
     lastThemeGeneration = paletteGeneration();
     lookAndFeel.applyPalette();
+
+    if (aboutBox != nullptr)
+        aboutBox->followLook();
+
     repaint();
 }
 
