@@ -49,6 +49,15 @@ namespace ui
 
         void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
+        // JUCE's file dialog as JUCE lays it out, with room for a file-name caption longer
+        // than JUCE's own.
+        void layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                         juce::DirectoryContentsDisplayComponent* fileList,
+                                         juce::FilePreviewComponent* preview,
+                                         juce::ComboBox* pathBox,
+                                         juce::TextEditor* fileNameBox,
+                                         juce::Button* goUpButton) override;
+
         static bool hasDot (const juce::Button& button);
         static bool isLit (const juce::Button& button);
 

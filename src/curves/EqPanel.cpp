@@ -524,12 +524,13 @@ void EqPanel::launch (std::unique_ptr<juce::FileChooser> chooser,
         });
 
     // JUCE's own dialog, where the system has none, opens inside the window in its look. JUCE
-    // takes its background colour and size before it is in the window: both are set again.
+    // takes its colours and size before it is in the window: they are taken again.
     auto& window = dialogWindow();
 
     for (auto* child : window.getChildren())
         if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (child))
         {
+            dialog->sendLookAndFeelChange();
             dialog->setBackgroundColour (dialog->findColour (juce::AlertWindow::backgroundColourId));
             dialog->setBounds (window.getLocalBounds().withSizeKeepingCentre (
                 std::min (dialog->getWidth(), window.getWidth() - 2 * dialogMargin),

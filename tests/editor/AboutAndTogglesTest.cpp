@@ -1,6 +1,7 @@
 #include "appearance/Palette.h"
 #include "appearance/ThemedPopups.h"
 #include "appearance/ThemesMenu.h"
+#include "editor/TextHelpers.h"
 #include "editor/VigilaEditor.h"
 #include "settings/UserSettings.h"
 #include "support/FreshThemes.h"
@@ -21,6 +22,22 @@ namespace
     void clickCentre (juce::Component& component)
     {
         MouseEvents (component).click (component.getLocalBounds().getCentre().toFloat());
+    }
+
+    // The first component of a kind inside another, depth first.
+    template <typename Kind>
+    Kind* findChild (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* found = dynamic_cast<Kind*> (child))
+                return found;
+
+            if (auto* found = findChild<Kind> (*child))
+                return found;
+        }
+
+        return nullptr;
     }
 
     // Every caption, tip and list entry of a window, child by child, in a fixed order.
@@ -464,6 +481,23 @@ namespace
             EXPECT_TRUE (
                 pictures::sameColour (picture.getPixelAt (3, picture.getHeight() / 2), theme.colours.panel));
             EXPECT_TRUE (pictures::savePicture (picture, juce::String ("file-chooser-es-") + theme.name));
+
+            // The file name's field in the theme, its caption whole beside it.
+            auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+            ASSERT_NE (browser, nullptr);
+            auto* nameField = findChild<juce::TextEditor> (*browser);
+            ASSERT_NE (nameField, nullptr);
+            EXPECT_EQ (nameField->findColour (juce::TextEditor::backgroundColourId), theme.colours.placa);
+
+            for (auto* child : browser->getChildren())
+                if (auto* caption = dynamic_cast<juce::Label*> (child);
+                    caption != nullptr && caption->getAttachedComponent() == nameField)
+                {
+                    EXPECT_EQ (caption->getText(), juce::String ("archivo:"));
+                    EXPECT_GE (caption->getWidth(),
+                               textWidth (caption->getFont(), caption->getText())
+                                   + (float) caption->getBorderSize().getLeftAndRight());
+                }
 
             dialog->exitModalState (0);
             runMessagesFor (30);
