@@ -238,10 +238,16 @@ namespace ui::tema
             return;
         }
 
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::WarningIcon,
-            settings.pick ("Tema", "Theme"),
-            settings.pick ("No se pudo guardar el tema.", "The theme could not be saved."));
+        // Inside this editor, in its look; it goes with the editor.
+        warningBox.reset();
+        warningBox = showInWindow (
+            juce::MessageBoxOptions()
+                .withIconType (juce::MessageBoxIconType::WarningIcon)
+                .withTitle (settings.pick ("Tema", "Theme"))
+                .withMessage (settings.pick ("No se pudo guardar el tema.", "The theme could not be saved."))
+                .withButton (TRANS ("OK")),
+            *this,
+            [this] (int) { warningBox.reset(); });
     }
 
     void Editor::cancelEditing()

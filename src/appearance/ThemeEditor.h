@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/ThemeFiles.h"
+#include "appearance/WindowMessageBox.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -101,6 +102,9 @@ namespace ui::tema
         // The picker's box while it is open: it is drawn in this editor's look, so it must not
         // outlive it.
         juce::Component::SafePointer<juce::CallOutBox> pickerBox;
+
+        // The "could not save" warning while it is shown.
+        std::unique_ptr<WindowMessageBox> warningBox;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
     };

@@ -35,40 +35,8 @@ std::function<void (int)> aboutBoxHandler (UserSettings& settings,
     };
 }
 
-AboutBox::AboutBox (const juce::MessageBoxOptions& options)
-    : juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType())
-{
-    // As JUCE numbers a two-button box: the first answers 1, the last 0, as Escape does.
-    addButton (options.getButtonText (0), 1, juce::KeyPress (juce::KeyPress::returnKey));
-    addButton (options.getButtonText (1), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-}
-
-void AboutBox::followLook()
-{
-    const auto centre = getBounds().getCentre();
-    sendLookAndFeelChange();
-    setCentrePosition (centre);
-}
-
 std::unique_ptr<AboutBox>
 showAboutBox (UserSettings& settings, juce::Component& window, std::function<void (int)> onClosed)
 {
-    auto box = std::make_unique<AboutBox> (aboutBoxOptions (settings));
-
-    // A child of the window: it is drawn in the window's look, moves with it and stays above
-    // it whichever window the host brings to the front.
-    window.addAndMakeVisible (*box);
-    box->setCentrePosition (window.getLocalBounds().getCentre());
-    box->followLook();
-
-    box->enterModalState (false,
-                          juce::ModalCallbackFunction::create (
-                              [safeWindow = juce::Component::SafePointer<juce::Component> (&window),
-                               onClosed = std::move (onClosed)] (int result)
-                              {
-                                  if (safeWindow != nullptr && onClosed)
-                                      onClosed (result);
-                              }),
-                          false);
-    return box;
+    return ui::showInWindow (aboutBoxOptions (settings), window, std::move (onClosed));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/WindowMessageBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -17,23 +19,8 @@ std::function<void (int)> aboutBoxHandler (UserSettings& settings,
                                            std::function<void()> onThemeChanged,
                                            std::function<void()> onNewTheme);
 
-// A message box drawn inside the window it belongs to, in that window's look. Its buttons and
-// Escape end it through JUCE's modal state as any message box's do, but it blocks nothing:
-// the window behind it and every other window keep taking the mouse and the keys.
-class AboutBox : public juce::AlertWindow
-{
-public:
-    explicit AboutBox (const juce::MessageBoxOptions& options);
-
-    bool canModalEventBeSentToComponent (const juce::Component*) override { return true; }
-
-    // JUCE lays the text out in the look's colours when it is built, before the box is inside
-    // its window: laid out again in the window's look, and after that look's colours change,
-    // it stays centred where it was.
-    void followLook();
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutBox)
-};
+// The About box: a message box inside the plug-in window.
+using AboutBox = ui::WindowMessageBox;
 
 // Shows the About box over the middle of the window and returns it at once; the caller owns it
 // and deletes it to close it. onClosed gets the result after a button or Escape closed the box,

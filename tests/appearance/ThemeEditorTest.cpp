@@ -390,6 +390,7 @@ namespace
 
             const auto alerts = openWindows::alertWindows();
             ASSERT_EQ (alerts.size(), 1);
+            EXPECT_TRUE (editor->isParentOf (alerts[0]));
             EXPECT_EQ (alerts[0]->getName(), "Theme");
             EXPECT_EQ (alerts[0]->getNumButtons(), 1);
             EXPECT_EQ (closes, 0);

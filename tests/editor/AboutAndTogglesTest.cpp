@@ -455,6 +455,37 @@ namespace
         }
     }
 
+    TEST_F (EditorPopupLooks, TheThemeEditorsWarningIsInsideItInTheTheme)
+    {
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            editor().openThemeEditor();
+            auto& themeEditor = *editor().themeEditor;
+
+            // The theme file's place is taken by a folder: the theme cannot be saved.
+            themeEditor.nameEditor.setText ("Noche");
+            ASSERT_TRUE (themesFolder().getChildFile ("Noche.fltema").getChildFile ("inside").create());
+            themeEditor.saveButton.triggerClick();
+            runMessagesFor (30);
+
+            const auto alerts = openWindows::alertWindows();
+            ASSERT_EQ (alerts.size(), 1);
+            EXPECT_TRUE (themeEditor.isParentOf (alerts[0]));
+            EXPECT_TRUE (themeEditor.getLocalBounds().contains (alerts[0]->getBounds()));
+            const auto picture = pictures::render (*alerts[0]);
+            expectDrawnIn (picture, theme.colours);
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("theme-warning-es-") + theme.name));
+
+            openWindows::answerAlertWindows ("Aceptar");
+            EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+            themeEditor.cancelEditing();
+            runMessagesFor (30);
+            EXPECT_TRUE (themesFolder().getChildFile ("Noche.fltema").deleteRecursively());
+        }
+    }
+
     TEST_F (EditorPopupLooks, JuceOwnFileDialogOpensInsideTheWindowInTheThemeAndInSpanish)
     {
         if (juce::FileChooser::isPlatformDialogAvailable())
