@@ -20,7 +20,7 @@ namespace
             format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false);
 
             juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, "urn:ferrolira:vigila");
+            format.findAllTypesForFile (found, pluginIdentifier());
             ASSERT_EQ (found.size(), 1);
 
             juce::String error;
@@ -28,6 +28,17 @@ namespace
             ASSERT_NE (instance, nullptr) << error;
             instance->enableAllBuses();
             instance->prepareToPlay (48000.0, 512);
+        }
+
+        // JUCE 7 finds an LV2 plug-in by its URI; JUCE 8 by its bundle too, and takes anything
+        // else for a file's path, which it refuses.
+        static juce::String pluginIdentifier()
+        {
+#if JUCE_MAJOR_VERSION >= 8
+            return VIGILA_LV2_BUNDLE;
+#else
+            return "urn:ferrolira:vigila";
+#endif
         }
 
         void TearDown() override
