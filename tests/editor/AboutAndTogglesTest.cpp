@@ -406,6 +406,21 @@ namespace
         }
     }
 
+    TEST_F (EditorPopupLooks, AnOpenAboutBoxTakesTheNewThemeWithTheWindow)
+    {
+        const auto builtIn = themes()[0], light = themes()[1];
+        ASSERT_NO_FATAL_FAILURE (useTheme (builtIn));
+        ASSERT_NO_FATAL_FAILURE (openAbout());
+        auto* box = openWindows::alertWindows()[0];
+        const auto centre = box->getBounds().getCentre();
+
+        ASSERT_NO_FATAL_FAILURE (useTheme (light));
+
+        expectDrawnIn (pictures::render (*box), light.colours);
+        EXPECT_EQ (box->getBounds().getCentre(), centre);
+        answerAbout ("Cerrar", "Close");
+    }
+
     TEST_F (EditorPopupLooks, TheThemesMenuAndTheBandMenuOpenInsideTheWindowInTheTheme)
     {
         EXPECT_EQ (&ui::lookAndFeelRoot (editor().eqPanel), &editor());
