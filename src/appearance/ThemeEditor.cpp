@@ -98,7 +98,20 @@ namespace ui::tema
         }
     }
 
-    Editor::~Editor() = default;
+    Editor::~Editor()
+    {
+        closePicker();
+    }
+
+    void Editor::closePicker()
+    {
+        // JUCE owns the box and deletes it a moment later; it lets go of this editor's look now.
+        if (pickerBox != nullptr)
+        {
+            pickerBox->setLookAndFeel (nullptr);
+            pickerBox->dismiss();
+        }
+    }
 
     void Editor::resized()
     {
@@ -181,9 +194,13 @@ namespace ui::tema
 
         // Without a parent the box is a window of its own; it owns the picker and deletes it
         // when dismissed. The colours chosen meanwhile stay.
-        juce::CallOutBox::launchAsynchronously (std::move (picker),
-                                                swatches[static_cast<size_t> (role)].getScreenBounds(),
-                                                nullptr);
+        closePicker();
+        auto& box =
+            juce::CallOutBox::launchAsynchronously (std::move (picker),
+                                                    swatches[static_cast<size_t> (role)].getScreenBounds(),
+                                                    nullptr);
+        box.setLookAndFeel (&getLookAndFeel());
+        pickerBox = &box;
         return shown;
     }
 
@@ -222,10 +239,16 @@ namespace ui::tema
             return;
         }
 
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::WarningIcon,
-            settings.pick ("Tema", "Theme"),
-            settings.pick ("No se pudo guardar el tema.", "The theme could not be saved."));
+        // Inside this editor, in its look; it goes with the editor.
+        warningBox.reset();
+        warningBox = showInWindow (
+            juce::MessageBoxOptions()
+                .withIconType (juce::MessageBoxIconType::WarningIcon)
+                .withTitle (settings.pick ("Tema", "Theme"))
+                .withMessage (settings.pick ("No se pudo guardar el tema.", "The theme could not be saved."))
+                .withButton (TRANS ("OK")),
+            *this,
+            [this] (int) { warningBox.reset(); });
     }
 
     void Editor::cancelEditing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/ThemeFiles.h"
+#include "appearance/WindowMessageBox.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -60,8 +61,8 @@ namespace ui::tema
         void paint (juce::Graphics& g) override;
         void resized() override;
 
-        // Shows a colour picker for one role, pointing at its swatch; returns the picker,
-        // which the pop-up box owns.
+        // Shows a colour picker for one role, pointing at its swatch, in this editor's look;
+        // returns the picker, which the pop-up box owns. The box closes with this editor.
         LivePicker& openPicker (int role);
 
         // Takes a colour into the working theme and shows it everywhere at the next repaint,
@@ -96,6 +97,14 @@ namespace ui::tema
     private:
         void showAccentOnSaveButton();
         void closeEditor();
+        void closePicker();
+
+        // The picker's box while it is open: it is drawn in this editor's look, so it must not
+        // outlive it.
+        juce::Component::SafePointer<juce::CallOutBox> pickerBox;
+
+        // The "could not save" warning while it is shown.
+        std::unique_ptr<WindowMessageBox> warningBox;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
     };

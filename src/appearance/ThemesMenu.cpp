@@ -1,6 +1,7 @@
 #include "appearance/ThemesMenu.h"
 
 #include "appearance/Palette.h"
+#include "appearance/ThemedPopups.h"
 #include "settings/UserSettings.h"
 
 juce::Array<juce::File> themesMenuFiles()
@@ -95,8 +96,8 @@ void showThemesMenu (UserSettings& settings,
                      FolderOpener openFolder)
 {
     const auto files = themesMenuFiles();
-    buildThemesMenu (settings, files)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+    ui::showThemedMenu (buildThemesMenu (settings, files),
+                        ui::themedMenuOptions (anchor),
                         themesMenuHandler (settings,
                                            anchor,
                                            files,

@@ -5,6 +5,9 @@
 #include "appearance/TipPainter.h"
 #include "editor/TextHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui
 {
     TurquesaLookAndFeel::TurquesaLookAndFeel()
@@ -16,6 +19,20 @@ namespace ui
     {
         const auto p = currentPalette();
         const auto none = juce::Colours::transparentBlack;
+
+        // What JUCE draws from its colour scheme rather than its table (call-out boxes, the
+        // colour picker, the file browser's lists and fields) takes the theme too; the table
+        // below then has the last word. Sliders draw their thumb in the fill colour; lists mark
+        // the chosen row in the highlight colour.
+        setColourScheme ({ p.fondo,
+                           p.panel,
+                           p.panel,
+                           p.placa,
+                           p.texto,
+                           p.acento,
+                           p.texto,
+                           p.acento.withAlpha (0.35f),
+                           p.texto });
 
         const std::pair<int, juce::Colour> table[] = {
             { juce::ResizableWindow::backgroundColourId, p.fondo },
@@ -42,6 +59,10 @@ namespace ui
             { juce::AlertWindow::textColourId, p.texto },
             { juce::AlertWindow::outlineColourId, p.placa },
             { juce::Label::textColourId, p.texto },
+            // Plates on the panel, as the other fields: the colour picker's slider grooves and
+            // the file dialog's name field.
+            { juce::Slider::backgroundColourId, p.placa },
+            { juce::FileBrowserComponent::filenameBoxBackgroundColourId, p.placa },
         };
 
         for (const auto& [id, colour] : table)
@@ -175,5 +196,36 @@ namespace ui
     void TurquesaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
     {
         paintTip (g, text, width, height, currentPalette());
+    }
+
+    void TurquesaLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                          juce::DirectoryContentsDisplayComponent* fileList,
+                                                          juce::FilePreviewComponent* preview,
+                                                          juce::ComboBox* pathBox,
+                                                          juce::TextEditor* fileNameBox,
+                                                          juce::Button* goUpButton)
+    {
+        LookAndFeel_V4::layoutFileBrowserComponent (browser,
+                                                    fileList,
+                                                    preview,
+                                                    pathBox,
+                                                    fileNameBox,
+                                                    goUpButton);
+
+        if (fileNameBox == nullptr || pathBox == nullptr)
+            return;
+
+        // The caption sits left of the field, in room made for "file:"; the field gives way
+        // to a longer one, down to the left edge of the path above it.
+        for (auto* child : browser.getChildren())
+            if (auto* caption = dynamic_cast<juce::Label*> (child);
+                caption != nullptr && caption->getAttachedComponent() == fileNameBox)
+            {
+                const auto captionWidth =
+                    static_cast<int> (std::ceil (textWidth (getLabelFont (*caption), caption->getText())))
+                    + caption->getBorderSize().getLeftAndRight();
+                const auto left = std::max (fileNameBox->getX(), pathBox->getX() + captionWidth);
+                fileNameBox->setBounds (fileNameBox->getBounds().withLeft (left));
+            }
     }
 } // namespace ui

@@ -18,7 +18,8 @@ namespace ui
     public:
         TurquesaLookAndFeel();
 
-        // Copies the current palette into the colour table the framework's own drawing uses.
+        // Copies the current palette into the colour scheme and table the framework's own
+        // drawing uses.
         void applyPalette();
 
         void drawButtonBackground (juce::Graphics& g,
@@ -52,6 +53,15 @@ namespace ui
                                                juce::Point<int> screenPosition,
                                                juce::Rectangle<int> parentArea) override;
         void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+
+        // JUCE's file dialog as JUCE lays it out, with room for a file-name caption longer
+        // than JUCE's own.
+        void layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                         juce::DirectoryContentsDisplayComponent* fileList,
+                                         juce::FilePreviewComponent* preview,
+                                         juce::ComboBox* pathBox,
+                                         juce::TextEditor* fileNameBox,
+                                         juce::Button* goUpButton) override;
 
         static bool hasDot (const juce::Button& button);
         static bool isLit (const juce::Button& button);

@@ -1,6 +1,7 @@
 #include "curves/EqGraph.h"
 
 #include "appearance/Palette.h"
+#include "appearance/ThemedPopups.h"
 #include "editor/TextHelpers.h"
 #include "settings/UserSettings.h"
 
@@ -287,8 +288,9 @@ std::function<void (int)> EqGraph::bandMenuHandler (int band)
 
 void EqGraph::showBandMenu (int band)
 {
-    bandMenu (band).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                                   bandMenuHandler (band));
+    ui::showThemedMenu (bandMenu (band),
+                        ui::themedMenuOptions (*this).withMousePosition(),
+                        bandMenuHandler (band));
 }
 
 EqGraph::Response EqGraph::response (const vigila::Curve& curve) const

@@ -2,6 +2,7 @@
 
 #include "appearance/FittedText.h"
 #include "appearance/Palette.h"
+#include "appearance/ThemedPopups.h"
 #include "curves/CurveMessages.h"
 #include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
@@ -600,6 +601,25 @@ void EqPanel::launch (std::unique_ptr<juce::FileChooser> chooser,
             if (panel != nullptr && file != juce::File())
                 ((*panel).*useFile) (file);
         });
+
+    // JUCE's own dialog, where the system has none, opens inside the window in its look. JUCE
+    // takes its colours and size before it is in the window: they are taken again.
+    auto& window = dialogWindow();
+
+    for (auto* child : window.getChildren())
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (child))
+        {
+            dialog->sendLookAndFeelChange();
+            dialog->setBackgroundColour (dialog->findColour (juce::AlertWindow::backgroundColourId));
+            dialog->setBounds (window.getLocalBounds().withSizeKeepingCentre (
+                std::min (dialog->getWidth(), window.getWidth() - 2 * dialogMargin),
+                std::min (dialog->getHeight(), window.getHeight() - 2 * dialogMargin)));
+        }
+}
+
+juce::Component& EqPanel::dialogWindow()
+{
+    return ui::lookAndFeelRoot (*this);
 }
 
 void EqPanel::chooseFileToLoad()
@@ -608,7 +628,10 @@ void EqPanel::chooseFileToLoad()
     launch (std::make_unique<juce::FileChooser> (
                 text ("Curva de auriculares (.txt / .xps)", "Headphone curve (.txt / .xps)"),
                 juce::File(),
-                "*.txt;*.xps"),
+                "*.txt;*.xps",
+                true,
+                false,
+                &dialogWindow()),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
             &EqPanel::loadCurveFile);
 }
@@ -686,7 +709,10 @@ void EqPanel::chooseFileToSave()
     settleFocusedField();
     launch (std::make_unique<juce::FileChooser> (text ("Guardar la curva", "Save the curve"),
                                                  defaultSaveFile(),
-                                                 "*.txt"),
+                                                 "*.txt",
+                                                 true,
+                                                 false,
+                                                 &dialogWindow()),
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                 | juce::FileBrowserComponent::warnAboutOverwriting,
             &EqPanel::saveCurveFile);

@@ -121,6 +121,10 @@ private:
                  int dialogFlags,
                  void (EqPanel::*useFile) (const juce::File&));
 
+    // The window the file dialogs open in: the one drawn in this panel's look.
+    juce::Component& dialogWindow();
+    static constexpr int dialogMargin = 8;
+
     // A new dialog replaces, and so closes, the one still open.
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String statusText;

@@ -35,12 +35,8 @@ std::function<void (int)> aboutBoxHandler (UserSettings& settings,
     };
 }
 
-void showAbout (UserSettings& settings,
-                juce::Component& anchor,
-                std::function<void()> onThemeChanged,
-                std::function<void()> onNewTheme)
+std::unique_ptr<AboutBox>
+showAboutBox (UserSettings& settings, juce::Component& window, std::function<void (int)> onClosed)
 {
-    juce::AlertWindow::showAsync (
-        aboutBoxOptions (settings),
-        aboutBoxHandler (settings, anchor, std::move (onThemeChanged), std::move (onNewTheme)));
+    return ui::showInWindow (aboutBoxOptions (settings), window, std::move (onClosed));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "appearance/WindowMessageBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class UserSettings;
 
@@ -16,9 +19,11 @@ std::function<void (int)> aboutBoxHandler (UserSettings& settings,
                                            std::function<void()> onThemeChanged,
                                            std::function<void()> onNewTheme);
 
-// Shows the box and returns at once. The box holds only a safe pointer to the anchor and
-// copies of the actions, so it may outlive the window it came from.
-void showAbout (UserSettings& settings,
-                juce::Component& anchor,
-                std::function<void()> onThemeChanged,
-                std::function<void()> onNewTheme);
+// The About box: a message box inside the plug-in window.
+using AboutBox = ui::WindowMessageBox;
+
+// Shows the About box over the middle of the window and returns it at once; the caller owns it
+// and deletes it to close it. onClosed gets the result after a button or Escape closed the box,
+// and never once the window is gone.
+std::unique_ptr<AboutBox>
+showAboutBox (UserSettings& settings, juce::Component& window, std::function<void (int)> onClosed);

@@ -2,9 +2,11 @@
 
 #include "appearance/Palette.h"
 #include "appearance/ThemeFiles.h"
+#include "appearance/ThemedPopups.h"
 #include "editor/AboutBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/HostWindow.h"
+#include "editor/JuceTexts.h"
 #include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
@@ -54,6 +56,7 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
 {
     auto& settings = UserSettings::shared();
 
+    ui::juceTexts::applyLanguage (settings.isEnglish());
     loadStoredTheme (settings);
     lookAndFeel.applyPalette();
     setLookAndFeel (&lookAndFeel);
@@ -141,11 +144,14 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
 VigilaEditor::~VigilaEditor()
 {
     stopTimer();
-    setLookAndFeel (nullptr);
 
-    // Closed without cancelling: the last preview stays in use until a theme is next loaded.
+    // Everything this window opened goes before the look it is drawn in. The theme editor is
+    // closed without cancelling: the last preview stays in use until a theme is next loaded.
+    aboutBox.reset();
     themeWindow.reset();
     themeEditor.reset();
+    ui::releaseLookAndFeel (*this);
+    setLookAndFeel (nullptr);
 }
 
 std::unique_ptr<juce::ComponentTraverser> VigilaEditor::createKeyboardFocusTraverser()
@@ -439,6 +445,8 @@ void VigilaEditor::timerCallback()
     if (! hostWindowFits)
         fitHostWindow();
 
+    translateStandaloneFrame();
+
     tipsButton.setToggleState (UserSettings::shared().tipsEnabled(), juce::dontSendNotification);
 
     if (paletteGeneration() != lastThemeGeneration)
@@ -487,6 +495,10 @@ void VigilaEditor::applyTheme()
 {
     lastThemeGeneration = paletteGeneration();
     lookAndFeel.applyPalette();
+
+    if (aboutBox != nullptr)
+        aboutBox->followLook();
+
     repaint();
 }
 
@@ -507,12 +519,24 @@ void VigilaEditor::setNeutral()
 
 void VigilaEditor::showAbout()
 {
-    // The box may outlive this window; its actions are reached only while the header exists.
-    ::showAbout (
-        UserSettings::shared(),
-        aboutZone,
-        [this] { applyTheme(); },
-        [this] { openThemeEditor(); });
+    if (aboutBox != nullptr)
+    {
+        aboutBox->toFront (false);
+        return;
+    }
+
+    // Inside the body, so that it scales with the window.
+    aboutBox = showAboutBox (UserSettings::shared(),
+                             body,
+                             [this] (int result)
+                             {
+                                 aboutBox.reset();
+                                 aboutBoxHandler (
+                                     UserSettings::shared(),
+                                     aboutZone,
+                                     [this] { applyTheme(); },
+                                     [this] { openThemeEditor(); }) (result);
+                             });
 }
 
 void VigilaEditor::openThemeEditor()
@@ -535,13 +559,31 @@ void VigilaEditor::openThemeEditor()
                                                           if (themeEditor != nullptr)
                                                               themeEditor->cancelEditing();
                                                       });
+    // Drawn in this window's look, which goes only after the theme window has gone.
+    themeWindow->setLookAndFeel (&lookAndFeel);
 }
 
 void VigilaEditor::toggleLanguage()
 {
     auto& settings = UserSettings::shared();
     settings.setEnglish (! settings.isEnglish());
+    ui::juceTexts::applyLanguage (settings.isEnglish());
     refreshTexts();
+}
+
+void VigilaEditor::translateStandaloneFrame()
+{
+    // Its menu and settings windows come and go: every tick looks at what is open. Plug-in
+    // windows have no such frame.
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    const auto english = UserSettings::shared().isEnglish();
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i))
+            ui::juceTexts::translateFrame (*window, english);
 }
 
 void VigilaEditor::toggleTips()

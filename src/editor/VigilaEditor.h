@@ -4,6 +4,7 @@
 #include "appearance/ThemeWindow.h"
 #include "appearance/TurquesaLookAndFeel.h"
 #include "curves/EqPanel.h"
+#include "editor/AboutBox.h"
 #include "editor/ClickZone.h"
 #include "editor/TipsWindow.h"
 #include "editor/VolumeKnob.h"
@@ -72,7 +73,9 @@ public:
         VigilaEditor& owner;
     };
 
-    // The About box, from the header: its Themes button leads to the Themes menu at the header.
+    // The About box, from the header, over this window: its Themes button leads to the Themes
+    // menu at the header. The window stays usable behind it, and a second click on the header
+    // keeps the one box.
     void showAbout();
 
     // Opens the theme editor in its window beside this one, closing one already open.
@@ -114,6 +117,9 @@ public:
 
     int lastThemeGeneration = -1;
 
+    // While the About box is open; closed with the window.
+    std::unique_ptr<AboutBox> aboutBox;
+
 private:
     // Until the window that holds this one has taken its size at least once: reminds a host
     // that embeds this window (on X11) of its size at every tick, see ui::hostWindow.
@@ -131,6 +137,9 @@ private:
     float currentVolumeDb() const;
     void selectMode (int modeIndex);
     void setNeutral();
+
+    // The standalone program's frame around this window, in the interface language.
+    void translateStandaloneFrame();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VigilaEditor)
 };

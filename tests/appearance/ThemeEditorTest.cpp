@@ -188,15 +188,14 @@ namespace
         EXPECT_EQ (editor->getWorkingTheme().colours.panel, Colour (0xff203040));
         EXPECT_EQ (changes, 1);
 
-        // The theme editor goes away while its picker stays open: later colours go nowhere.
-        editor.reset();
+        // A colour on its way when the theme editor goes arrives nowhere, and the picker,
+        // drawn in the theme editor's look, goes with it.
         picker->setCurrentColour (Colour (0xff999999));
+        editor.reset();
         runMessagesFor (30);
         EXPECT_EQ (currentPalette().panel, Colour (0xff203040));
         EXPECT_EQ (changes, 1);
-
-        boxes[0]->dismiss();
-        EXPECT_TRUE (runMessagesUntil ([] { return openWindows::callOutBoxes().isEmpty(); }));
+        EXPECT_TRUE (openWindows::callOutBoxes().isEmpty());
     }
 
     // A press on a swatch that the user drags away and releases elsewhere is no click.
@@ -404,6 +403,7 @@ namespace
 
             const auto alerts = openWindows::alertWindows();
             ASSERT_EQ (alerts.size(), 1);
+            EXPECT_TRUE (editor->isParentOf (alerts[0]));
             EXPECT_EQ (alerts[0]->getName(), "Theme");
             EXPECT_EQ (alerts[0]->getNumButtons(), 1);
             EXPECT_EQ (closes, 0);

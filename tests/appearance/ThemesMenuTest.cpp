@@ -281,12 +281,13 @@ namespace
         std::unique_ptr<juce::Component> window;
     };
 
-    TEST_F (ShownThemesMenu, OpensAtItsWindowAndAKeyboardChoiceReachesTheActions)
+    TEST_F (ShownThemesMenu, OpensInsideItsWindowAndAKeyboardChoiceReachesTheActions)
     {
         const auto windowsBefore = openWindows::count();
         show();
         ASSERT_NE (openWindows::popupMenu(), nullptr);
-        EXPECT_EQ (openWindows::count(), windowsBefore + 1);
+        EXPECT_TRUE (window->isParentOf (openWindows::popupMenu()));
+        EXPECT_EQ (openWindows::count(), windowsBefore);
         const auto generation = paletteGeneration();
 
         openWindows::chooseMenuEntry (1); // Turquesa

@@ -1237,25 +1237,48 @@ namespace
         if (juce::FileChooser::isPlatformDialogAvailable())
             GTEST_SKIP() << "the system's dialogs run as programs of their own, not as windows to count";
 
-        const auto windows = [] { return juce::Desktop::getInstance().getNumComponents(); };
-        const int before = windows();
+        // JUCE's own dialogs open inside the window the panel is drawn in: here the panel alone.
+        const auto dialogsIn = [] (juce::Component& window)
+        {
+            int dialogs = 0;
 
+            for (auto* child : window.getChildren())
+                if (dynamic_cast<juce::FileChooserDialogBox*> (child) != nullptr)
+                    ++dialogs;
+
+            return dialogs;
+        };
+        const auto openModals = []
+        { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+        const auto showAlone = [] (juce::Component& window)
+        {
+            window.addToDesktop (0);
+            window.setVisible (true);
+        };
+        const int before = openModals();
+
+        showAlone (panel);
         panel.chooseFileToLoad();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), before + 1);
+        EXPECT_EQ (dialogsIn (panel), 1);
 
         panel.chooseFileToSave();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), before + 1);
+        EXPECT_EQ (dialogsIn (panel), 1);
+        EXPECT_EQ (openModals(), before + 1);
 
         auto other = std::make_unique<EqPanel> (processor());
+        other->setSize (panel.getWidth(), panel.getHeight());
+        showAlone (*other);
         other->chooseFileToLoad();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), before + 2);
+        EXPECT_EQ (dialogsIn (*other), 1);
+        EXPECT_EQ (openModals(), before + 2);
 
         other.reset();
         dispatchPendingMessages();
-        EXPECT_EQ (windows(), before + 1);
+        EXPECT_EQ (dialogsIn (panel), 1);
+        EXPECT_EQ (openModals(), before + 1);
     }
 
     // The panel as a user sees it, on the window's background, with a published curve and a

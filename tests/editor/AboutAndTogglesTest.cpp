@@ -1,5 +1,7 @@
 #include "appearance/Palette.h"
+#include "appearance/ThemedPopups.h"
 #include "appearance/ThemesMenu.h"
+#include "editor/TextHelpers.h"
 #include "editor/VigilaEditor.h"
 #include "settings/UserSettings.h"
 #include "support/FreshThemes.h"
@@ -7,6 +9,7 @@
 #include "support/MouseEvents.h"
 #include "support/OpenEditor.h"
 #include "support/OpenWindows.h"
+#include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
 
@@ -19,6 +22,22 @@ namespace
     void clickCentre (juce::Component& component)
     {
         MouseEvents (component).click (component.getLocalBounds().getCentre().toFloat());
+    }
+
+    // The first component of a kind inside another, depth first.
+    template <typename Kind>
+    Kind* findChild (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* found = dynamic_cast<Kind*> (child))
+                return found;
+
+            if (auto* found = findChild<Kind> (*child))
+                return found;
+        }
+
+        return nullptr;
     }
 
     // Every caption, tip and list entry of a window, child by child, in a fixed order.
@@ -258,12 +277,12 @@ namespace
     }
 
     // Hosts close plug-in windows at any moment: what was open from it must not reach it.
-    TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenAboutBoxLeavesABoxThatDoesNothing)
+    TEST_F (EditorThemes, ClosingTheWindowUnderAnOpenAboutBoxClosesIt)
     {
         ASSERT_NO_FATAL_FAILURE (openAbout());
 
         open->close();
-        answerAbout ("Temas", "Themes");
+        runMessagesFor (50);
 
         EXPECT_TRUE (openWindows::alertWindows().isEmpty());
         EXPECT_EQ (openWindows::popupMenu(), nullptr);
@@ -298,14 +317,9 @@ namespace
         open->close();
         runMessagesFor (30);
 
-        // The theme window is gone; the picker stays open but talks to nobody.
-        EXPECT_EQ (openWindows::count(), windowsBefore + 1);
-        ASSERT_EQ (openWindows::callOutBoxes().size(), 1);
-        auto* picker =
-            dynamic_cast<juce::ColourSelector*> (openWindows::callOutBoxes()[0]->getChildComponent (0));
-        ASSERT_NE (picker, nullptr);
-        picker->setCurrentColour (Colour (0xff0000ff));
-        runMessagesFor (30);
+        // The theme window is gone, and the picker drawn in its look with it.
+        EXPECT_EQ (openWindows::count(), windowsBefore);
+        EXPECT_TRUE (openWindows::callOutBoxes().isEmpty());
 
         // The preview stays in use, nothing is stored, and the next window loads the stored theme.
         EXPECT_EQ (currentPalette().acento, Colour (0xffff0000));
@@ -316,5 +330,236 @@ namespace
 
         open->open();
         EXPECT_EQ (currentPalette(), pictures::lightTheme());
+    }
+
+    // What the window opens, as a user sees it in each theme: drawn in the theme's colours,
+    // inside the window, and pictured in Spanish to be looked at.
+    class EditorPopupLooks : public EditorThemes
+    {
+    protected:
+        struct Theme
+        {
+            const char* name;
+            Palette colours;
+        };
+
+        std::vector<Theme> themes() const
+        {
+            return { { "turquesa", turquesaPalette }, { "light", pictures::lightTheme() } };
+        }
+
+        void useTheme (const Theme& theme)
+        {
+            if (theme.colours == turquesaPalette)
+                restoreDefaultTheme (settings);
+            else
+                ASSERT_TRUE (applyThemeFile (settings, writeTheme ("Alba", theme.colours)));
+
+            editor().timerCallback();
+            ASSERT_EQ (currentPalette(), theme.colours);
+        }
+
+        static void expectDrawnIn (const juce::Image& picture, const Palette& colours)
+        {
+            const auto area = picture.getBounds();
+            const auto pixels = area.getWidth() * area.getHeight();
+            EXPECT_GT (pictures::countPixelsNear (picture, area, colours.panel, 3), pixels / 3);
+            EXPECT_GT (pictures::countPixelsNear (picture, area, colours.texto, 24), 20);
+        }
+
+        const ScopedLanguage spanish{ false };
+    };
+
+    TEST_F (EditorPopupLooks, AboutIsOverTheWindowInTheThemeAndTheWindowStaysUsable)
+    {
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            ASSERT_NO_FATAL_FAILURE (openAbout());
+            auto* box = openWindows::alertWindows()[0];
+
+            EXPECT_TRUE (editor().getScreenBounds().contains (box->getScreenBounds()));
+            EXPECT_FALSE (box->isOnDesktop());
+            const auto picture = pictures::render (*box);
+            EXPECT_TRUE (
+                pictures::sameColour (picture.getPixelAt (8, picture.getHeight() / 2), theme.colours.panel));
+            expectDrawnIn (picture, theme.colours);
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("about-es-") + theme.name));
+
+            // A click through the window's peer, as the system gives it, reaches the mode button.
+            const auto mode = editor().audioProcessor.modeParam->getIndex();
+            PeerInput input;
+            input.click (editor().modeButtons[static_cast<size_t> ((mode + 1) % 10)]);
+            runMessagesFor (30);
+            EXPECT_EQ (editor().audioProcessor.modeParam->getIndex(), (mode + 1) % 10);
+            EXPECT_EQ (openWindows::alertWindows().size(), 1);
+
+            // The header again keeps the one box.
+            clickCentre (editor().aboutZone);
+            runMessagesFor (30);
+            EXPECT_EQ (openWindows::alertWindows().size(), 1);
+
+            answerAbout ("Cerrar", "Close");
+            EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+            EXPECT_EQ (editor().aboutBox, nullptr);
+        }
+    }
+
+    TEST_F (EditorPopupLooks, AnOpenAboutBoxTakesTheNewThemeWithTheWindow)
+    {
+        const auto builtIn = themes()[0], light = themes()[1];
+        ASSERT_NO_FATAL_FAILURE (useTheme (builtIn));
+        ASSERT_NO_FATAL_FAILURE (openAbout());
+        auto* box = openWindows::alertWindows()[0];
+        const auto centre = box->getBounds().getCentre();
+
+        ASSERT_NO_FATAL_FAILURE (useTheme (light));
+
+        expectDrawnIn (pictures::render (*box), light.colours);
+        EXPECT_EQ (box->getBounds().getCentre(), centre);
+        answerAbout ("Cerrar", "Close");
+    }
+
+    TEST_F (EditorPopupLooks, TheThemesMenuAndTheBandMenuOpenInsideTheWindowInTheTheme)
+    {
+        EXPECT_EQ (&ui::lookAndFeelRoot (editor().eqPanel), &editor());
+
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            ASSERT_NO_FATAL_FAILURE (openAbout());
+            answerAbout ("Temas", "Themes");
+            ASSERT_TRUE (runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; }));
+            auto* menu = openWindows::popupMenu();
+
+            EXPECT_TRUE (editor().isParentOf (menu));
+            const auto picture = pictures::render (*menu);
+            expectDrawnIn (picture, theme.colours);
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("themes-menu-es-") + theme.name));
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            runMessagesFor (30);
+        }
+    }
+
+    TEST_F (EditorPopupLooks, TheThemeEditorAndItsColourPickerAreInTheTheme)
+    {
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            editor().openThemeEditor();
+            EXPECT_EQ (&editor().themeEditor->saveButton.getLookAndFeel(), &editor().lookAndFeel);
+
+            clickCentre (editor().themeEditor->swatches[1]);
+            ASSERT_EQ (openWindows::callOutBoxes().size(), 1);
+            auto* box = openWindows::callOutBoxes()[0];
+            auto* picker = box->getChildComponent (0);
+            ASSERT_NE (picker, nullptr);
+
+            const auto picture = pictures::render (*picker);
+            expectDrawnIn (picture, theme.colours);
+            EXPECT_TRUE (pictures::savePicture (pictures::render (*box),
+                                                juce::String ("colour-picker-es-") + theme.name));
+
+            editor().themeEditor->cancelEditing();
+            runMessagesFor (30);
+            EXPECT_TRUE (openWindows::callOutBoxes().isEmpty());
+        }
+    }
+
+    TEST_F (EditorPopupLooks, TheThemeEditorsWarningIsInsideItInTheTheme)
+    {
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            editor().openThemeEditor();
+            auto& themeEditor = *editor().themeEditor;
+
+            // The theme file's place is taken by a folder: the theme cannot be saved.
+            themeEditor.nameEditor.setText ("Noche");
+            ASSERT_TRUE (themesFolder().getChildFile ("Noche.fltema").getChildFile ("inside").create());
+            themeEditor.saveButton.triggerClick();
+            runMessagesFor (30);
+
+            const auto alerts = openWindows::alertWindows();
+            ASSERT_EQ (alerts.size(), 1);
+            EXPECT_TRUE (themeEditor.isParentOf (alerts[0]));
+            EXPECT_TRUE (themeEditor.getLocalBounds().contains (alerts[0]->getBounds()));
+            const auto picture = pictures::render (*alerts[0]);
+            expectDrawnIn (picture, theme.colours);
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("theme-warning-es-") + theme.name));
+
+            openWindows::answerAlertWindows ("Aceptar");
+            EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+            themeEditor.cancelEditing();
+            runMessagesFor (30);
+            EXPECT_TRUE (themesFolder().getChildFile ("Noche.fltema").deleteRecursively());
+        }
+    }
+
+    TEST_F (EditorPopupLooks, JuceOwnFileDialogOpensInsideTheWindowInTheThemeAndInSpanish)
+    {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "the system's own file dialog is used here";
+
+        editor().refreshTexts();
+
+        for (const auto& theme : themes())
+        {
+            SCOPED_TRACE (theme.name);
+            ASSERT_NO_FATAL_FAILURE (useTheme (theme));
+            editor().eqPanel.loadButton.triggerClick();
+            runMessagesFor (30);
+
+            juce::FileChooserDialogBox* dialog = nullptr;
+
+            for (auto* child : editor().getChildren())
+                if (auto* found = dynamic_cast<juce::FileChooserDialogBox*> (child))
+                    dialog = found;
+
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_TRUE (editor().getLocalBounds().contains (dialog->getBounds()));
+            const auto picture = pictures::render (*dialog);
+            EXPECT_TRUE (
+                pictures::sameColour (picture.getPixelAt (3, picture.getHeight() / 2), theme.colours.panel));
+            EXPECT_TRUE (pictures::savePicture (picture, juce::String ("file-chooser-es-") + theme.name));
+
+            // The file name's field in the theme, its caption whole beside it.
+            auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+            ASSERT_NE (browser, nullptr);
+            auto* nameField = findChild<juce::TextEditor> (*browser);
+            ASSERT_NE (nameField, nullptr);
+            EXPECT_EQ (nameField->findColour (juce::TextEditor::backgroundColourId), theme.colours.placa);
+
+            for (auto* child : browser->getChildren())
+                if (auto* caption = dynamic_cast<juce::Label*> (child);
+                    caption != nullptr && caption->getAttachedComponent() == nameField)
+                {
+                    EXPECT_EQ (caption->getText(), juce::String ("archivo:"));
+                    EXPECT_GE (caption->getWidth(),
+                               textWidth (caption->getFont(), caption->getText())
+                                   + (float) caption->getBorderSize().getLeftAndRight());
+                }
+
+            dialog->exitModalState (0);
+            runMessagesFor (30);
+        }
+    }
+
+    TEST_F (EditorPopupLooks, TheWindowClosedWithAboutOpenTakesTheBoxWithIt)
+    {
+        ASSERT_NO_FATAL_FAILURE (openAbout());
+        open->close();
+        runMessagesFor (50);
+        EXPECT_TRUE (openWindows::alertWindows().isEmpty());
+
+        open->open();
+        editor().addToDesktop (0);
+        editor().setVisible (true);
+        ASSERT_NO_FATAL_FAILURE (openAbout());
     }
 } // namespace

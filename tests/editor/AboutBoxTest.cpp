@@ -28,24 +28,29 @@ namespace
         }
     }
 
-    // The box on screen, over a stand-in for the plug-in window's header.
+    // The box on screen, inside a stand-in for the plug-in window with its header.
     class AboutBox : public ::testing::TestWithParam<bool>
     {
     protected:
         void SetUp() override
         {
             restoreDefaultTheme (UserSettings::shared());
+            window = std::make_unique<juce::Component>();
+            window->setBounds (100, 100, 640, 600);
             header = std::make_unique<juce::Component>();
-            header->setBounds (100, 100, 172, 48);
-            header->addToDesktop (0);
-            header->setVisible (true);
+            header->setBounds (0, 0, 172, 48);
+            window->addAndMakeVisible (*header);
+            window->addToDesktop (0);
+            window->setVisible (true);
         }
 
         void TearDown() override
         {
             juce::PopupMenu::dismissAllActiveMenus();
             openWindows::answerAlertWindows (english() ? "Close" : "Cerrar");
+            shownBox.reset();
             header.reset();
+            window.reset();
             runMessagesFor (50);
         }
 
@@ -53,11 +58,17 @@ namespace
 
         void show()
         {
-            showAbout (
-                UserSettings::shared(),
-                *header,
-                [this] { ++themeChanges; },
-                [this] { ++newThemes; });
+            shownBox = showAboutBox (UserSettings::shared(),
+                                     *window,
+                                     [this] (int result)
+                                     {
+                                         shownBox.reset();
+                                         aboutBoxHandler (
+                                             UserSettings::shared(),
+                                             *header,
+                                             [this] { ++themeChanges; },
+                                             [this] { ++newThemes; }) (result);
+                                     });
             ASSERT_TRUE (runMessagesUntil ([] { return openWindows::alertWindows().size() == 1; }));
         }
 
@@ -70,7 +81,8 @@ namespace
         }
 
         const ScopedLanguage language{ GetParam() };
-        std::unique_ptr<juce::Component> header;
+        std::unique_ptr<juce::Component> window, header;
+        std::unique_ptr<::AboutBox> shownBox;
         int themeChanges = 0, newThemes = 0;
     };
 
@@ -81,6 +93,9 @@ namespace
         EXPECT_EQ (box->getName(), "VIGILA 1.2.1");
         EXPECT_EQ (box->getNumButtons(), 2);
         EXPECT_TRUE (pictures::savePicture (pictures::render (*box), english() ? "about-en" : "about-es"));
+
+        EXPECT_EQ (box->getParentComponent(), window.get());
+        EXPECT_EQ (box->getBounds().getCentre(), window->getLocalBounds().getCentre());
 
         box->triggerButtonClick (english() ? "Themes" : "Temas");
         ASSERT_TRUE (runMessagesUntil ([] { return openWindows::alertWindows().isEmpty(); }));
@@ -113,7 +128,7 @@ namespace
         EXPECT_EQ (themeChanges + newThemes, 0);
     }
 
-    TEST_P (AboutBox, ThemesAfterThePluginWindowClosedDoesNothing)
+    TEST_P (AboutBox, ThemesAfterTheHeaderWentDoesNothing)
     {
         show();
         header.reset();

@@ -19,15 +19,8 @@ namespace
             const auto folder = juce::File (VIGILA_LV2_BUNDLE).getParentDirectory();
             format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false);
 
-            // JUCE 7 finds an LV2 plug-in by its URI; JUCE 8 by its bundle too, and given a URI it
-            // also reads it as a path, which it asserts is absolute.
-#if JUCE_MAJOR_VERSION >= 8
-            const auto identifier = juce::File (VIGILA_LV2_BUNDLE).getFullPathName();
-#else
-            const juce::String identifier = "urn:ferrolira:vigila";
-#endif
             juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, identifier);
+            format.findAllTypesForFile (found, pluginIdentifier());
             ASSERT_EQ (found.size(), 1);
 
             juce::String error;
@@ -35,6 +28,17 @@ namespace
             ASSERT_NE (instance, nullptr) << error;
             instance->enableAllBuses();
             instance->prepareToPlay (48000.0, 512);
+        }
+
+        // JUCE 7 finds an LV2 plug-in by its URI; JUCE 8 by its bundle too, and takes anything
+        // else for a file's path, which it refuses.
+        static juce::String pluginIdentifier()
+        {
+#if JUCE_MAJOR_VERSION >= 8
+            return VIGILA_LV2_BUNDLE;
+#else
+            return "urn:ferrolira:vigila";
+#endif
         }
 
         void TearDown() override

@@ -76,7 +76,7 @@ namespace
             { fromCodes ({ 'a', 0xd800, 'b' }), fromCodes ({ 'a', 0xfffd, 'b' }) },
             { fromCodes ({ 0xdfff, 0xdbff, 0xdc00 }), fromCodes ({ 0xfffd, 0xfffd, 0xfffd }) },
             { fromCodes ({ 0x10ffff, 0x110000, 0x7fffffff }), fromCodes ({ 0x10ffff, 0xfffd, 0xfffd }) },
-            // Bytes that are no UTF-8 at all, as JUCE takes them in without checking.
+            // Bytes that are no UTF-8, taken as they are (JUCE 8's fromUTF8 refuses them).
             { juce::String (juce::CharPointer_UTF8 ("x\xff\xfey")), {} },
         };
 

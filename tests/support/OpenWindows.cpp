@@ -18,13 +18,28 @@ namespace openWindows
         return found;
     }
 
+    namespace
+    {
+        juce::Component* findMenuIn (juce::Component& component)
+        {
+            if (component.getName() == "menu" && component.isVisible())
+                return &component;
+
+            for (auto* child : component.getChildren())
+                if (auto* menu = findMenuIn (*child))
+                    return menu;
+
+            return nullptr;
+        }
+    } // namespace
+
     juce::Component* popupMenu()
     {
         auto& desktop = juce::Desktop::getInstance();
 
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                return c;
+            if (auto* menu = findMenuIn (*desktop.getComponent (i)))
+                return menu;
 
         return nullptr;
     }

@@ -11,7 +11,7 @@ namespace openWindows
     // The call-out boxes on screen.
     juce::Array<juce::CallOutBox*> callOutBoxes();
 
-    // A pop-up menu's own window, while one is open.
+    // A pop-up menu's own window, or its panel inside the window it belongs to, while one is open.
     juce::Component* popupMenu();
 
     // Chooses the nth selectable entry of the open pop-up menu (0 the first) with the arrow
