@@ -12,6 +12,8 @@ namespace ui
     constexpr int tipMaximumTextWidth = 360;
     constexpr int tipHorizontalMargin = 8;
     constexpr int tipVerticalMargin = 4;
+    // Below the lines' height: some font renderers (JUCE 8's) draw descenders past it.
+    constexpr int tipDescenderRoom = 3;
 
     // The plate a tip needs: its text laid out no wider than maximumTextWidth (at least the
     // width of one character), plus the margins.

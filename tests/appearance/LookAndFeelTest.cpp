@@ -186,7 +186,7 @@ namespace
 
         // Four lines at 13 points or more, all within the margins.
         const auto ink = pictures::inkBounds (image, p().texto, image.getBounds().reduced (1));
-        const int lines = (plate.getHeight() - 2 * ui::tipVerticalMargin) / 13;
+        const int lines = (plate.getHeight() - 2 * ui::tipVerticalMargin - ui::tipDescenderRoom) / 13;
         EXPECT_GE (lines, 4);
         EXPECT_GE (ink.getHeight(), (lines - 1) * 13 + 8);
         EXPECT_TRUE (image.getBounds()

@@ -537,12 +537,14 @@ namespace
                     const auto image = pictures::render (editor.tipsWindow);
                     const auto ink =
                         pictures::inkBounds (image, currentPalette().texto, image.getBounds().reduced (1));
-                    const int lines = (plate.getHeight() - 2 * ui::tipVerticalMargin) / 13;
+                    const int lines =
+                        (plate.getHeight() - 2 * ui::tipVerticalMargin - ui::tipDescenderRoom) / 13;
                     EXPECT_GE (lines, 1);
                     EXPECT_GE (ink.getHeight(), (lines - 1) * 13 + 8);
                     EXPECT_TRUE (image.getBounds()
                                      .reduced (ui::tipHorizontalMargin - 1, ui::tipVerticalMargin - 1)
-                                     .contains (ink));
+                                     .contains (ink))
+                        << ink.toString() << " on " << image.getBounds().toString();
                     editor.tipsWindow.hideTip();
                 }
 
