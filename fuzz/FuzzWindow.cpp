@@ -460,6 +460,7 @@ namespace
                 const bool typingPending = fieldHasFocus();
                 const auto effect = act();
                 dispatchPendingMessages();
+                cancelFileDialogs();
                 check (effect, typingPending, parametersBefore);
             }
         }
@@ -828,6 +829,20 @@ namespace
         }
 
         void runMessages() { runMessagesFor (bytes.below (4) * 20); }
+
+        // JUCE's own file dialog, on the desktop or inside the window, is cancelled as soon as it
+        // opens: clicked and typed into at random it would browse the machine's folders and write
+        // into them. What it hands back is an action of its own (fileCompletion).
+        void cancelFileDialogs()
+        {
+            auto& modal = *juce::ModalComponentManager::getInstance();
+
+            for (int i = modal.getNumModalComponents(); --i >= 0;)
+                if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (modal.getModalComponent (i)))
+                    dialog->exitModalState (0);
+
+            dispatchPendingMessages();
+        }
 
         void dismissWindows()
         {
