@@ -330,16 +330,21 @@ void EqPanel::paint (juce::Graphics& g)
 
     // The warning colour belongs to the status it came with, never to the hint. A status too long
     // for its line is squeezed, then cut; its tip has it whole.
-    const auto statusFont = plainFont (12.0f);
     g.setColour (statusIsWarning && statusText.isNotEmpty() ? alerta : palette.rotulos);
-    ui::drawFittedLines (g,
-                         ui::fitText (statusFont,
-                                      shownStatus(),
-                                      static_cast<float> (statusArea.getWidth()),
-                                      static_cast<float> (statusArea.getHeight())),
-                         statusFont,
-                         statusArea,
-                         juce::Justification::left);
+    ui::drawFittedLines (g, fittedStatus(), statusFont(), statusArea, juce::Justification::left);
+}
+
+juce::Font EqPanel::statusFont()
+{
+    return plainFont (12.0f);
+}
+
+ui::FittedLines EqPanel::fittedStatus() const
+{
+    return ui::fitText (statusFont(),
+                        shownStatus(),
+                        static_cast<float> (statusArea.getWidth()),
+                        static_cast<float> (statusArea.getHeight()));
 }
 
 juce::String EqPanel::shownStatus() const
@@ -358,16 +363,8 @@ juce::String EqPanel::getTooltip()
     if (titleArea.contains (mouse))
         return processor.getCurveName();
 
-    if (statusArea.contains (mouse))
-    {
-        const auto status = shownStatus();
-        const bool whole = ! ui::fitText (plainFont (12.0f),
-                                          status,
-                                          static_cast<float> (statusArea.getWidth()),
-                                          static_cast<float> (statusArea.getHeight()))
-                                 .isCut;
-        return whole ? juce::String() : status;
-    }
+    if (statusArea.contains (mouse) && fittedStatus().isCut)
+        return shownStatus();
 
     return {};
 }

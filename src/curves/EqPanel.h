@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/FittedText.h"
 #include "curves/Curve.h"
 #include "curves/EqGraph.h"
 
@@ -115,7 +116,9 @@ private:
     void fieldFocusChanged (Field& field, bool hasFocus);
     bool isInField (const juce::Component* component);
     juce::String shownStatus() const;
-    void forceNextSync(); // no real signature is "-"
+    static juce::Font statusFont();
+    ui::FittedLines fittedStatus() const; // the status as its line shows it
+    void forceNextSync();                 // no real signature is "-"
     void recolourFieldText();
     void launch (std::unique_ptr<juce::FileChooser> chooser,
                  int dialogFlags,
