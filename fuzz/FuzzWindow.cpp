@@ -426,6 +426,39 @@ namespace
         return juce::String::fromUTF8 (texts[bytes.below (static_cast<int> (std::size (texts)))]);
     }
 
+    // The window a host makes for a plug-in's editor. JUCE's wrappers put the editor inside a
+    // window of their own that follows its size, never the editor itself on the desktop: a
+    // window of any size it is given stays at least a pixel wide and high.
+    class HostWindow : public juce::Component, private juce::ComponentListener
+    {
+    public:
+        explicit HostWindow (juce::Component& editorToHold)
+            : editor (editorToHold)
+        {
+            addAndMakeVisible (editor);
+            editor.addComponentListener (this);
+            followEditor();
+            addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            setVisible (true);
+        }
+
+        ~HostWindow() override
+        {
+            editor.removeComponentListener (this);
+            removeChildComponent (&editor);
+        }
+
+        HostWindow (const HostWindow&) = delete;
+        HostWindow& operator= (const HostWindow&) = delete;
+
+    private:
+        void componentMovedOrResized (juce::Component&, bool, bool) override { followEditor(); }
+
+        void followEditor() { setSize (std::max (1, editor.getRight()), std::max (1, editor.getBottom())); }
+
+        juce::Component& editor;
+    };
+
     // One run: a fresh processor, its host's threads, and the window opened and closed as the
     // bytes say.
     class Session
@@ -547,8 +580,7 @@ namespace
 
             editor.reset (dynamic_cast<VigilaEditor*> (processor.createEditorIfNeeded()));
             require (editor != nullptr, "the processor made no window");
-            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            editor->setVisible (true);
+            hostWindow = std::make_unique<HostWindow> (*editor);
         }
 
         void closeEditor()
@@ -557,6 +589,7 @@ namespace
                 return;
 
             processor.editorBeingDeleted (editor.get());
+            hostWindow.reset();
             editor.reset();
         }
 
@@ -619,7 +652,7 @@ namespace
         // typing rule covers); anything through a window that is not the plug-in's.
         Effect effectOfPressOn (juce::Component* window, juce::Component* target) const
         {
-            if (editor == nullptr || window != editor.get())
+            if (editor == nullptr || window != hostWindow.get())
                 return Effect::edit;
 
             for (auto* c = target; c != nullptr; c = c->getParentComponent())
@@ -905,6 +938,7 @@ namespace
         std::unique_ptr<AudioThread> audio;
         std::unique_ptr<ReaperView> reaperView;
         std::unique_ptr<VigilaEditor> editor;
+        std::unique_ptr<HostWindow> hostWindow;
         vigila::Curve lastCurve;
         int actionIndex = 0, lastTypingIndex = -1, lastCurveChangeIndex = -1;
         bool typedIntoField = false; // by the action under way, into a band or preamp field
