@@ -505,7 +505,7 @@ namespace
             none,      // neither: resizing, themes, language, REAPER's view, a click into a field
             parameter, // the parameters, never the curve: automation, the window's controls
             key,       // a key or text: the curve through a field or a menu, never a parameter
-            edit       // anything
+            edit       // anything: also keys on a control Tab went to
         };
 
         // Does one action and says what it may change.
@@ -537,11 +537,17 @@ namespace
                 case 9:
                     return mouse (MouseAction::wheel);
                 case 10:
+                {
+                    const auto effect = effectOfKeys();
                     key();
-                    return Effect::key;
+                    return effect;
+                }
                 case 11:
+                {
+                    const auto effect = effectOfKeys();
                     type();
-                    return Effect::key;
+                    return effect;
+                }
                 case 12:
                     chooseInMenu();
                     return Effect::key;
@@ -720,6 +726,16 @@ namespace
             }
 
             return Effect::edit;
+        }
+
+        // Keys act on the control Tab took the keyboard to, as a click would; in a field or in
+        // no control they switch nothing.
+        Effect effectOfKeys() const
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            const bool onControl = editor != nullptr && focused != nullptr && editor->isParentOf (focused)
+                                   && dynamic_cast<EqPanel::Field*> (focused) == nullptr;
+            return onControl ? Effect::edit : Effect::key;
         }
 
         void key()
@@ -915,7 +931,8 @@ namespace
                 typedIntoField = false;
             }
 
-            // Keys and text never switch anything: Return and Space click no control.
+            // Keys and text outside the controls never switch anything: Return and Space click
+            // no control the mouse used.
             if (effect == Effect::key)
                 require (Snapshot (processor).parameters == parametersBefore, "a key switched a parameter");
 

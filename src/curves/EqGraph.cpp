@@ -2,6 +2,7 @@
 
 #include "appearance/Palette.h"
 #include "appearance/ThemedPopups.h"
+#include "curves/BandEdits.h"
 #include "editor/TextHelpers.h"
 #include "settings/UserSettings.h"
 
@@ -12,15 +13,8 @@ namespace
     constexpr float leftMargin = 28.0f;
     constexpr float topMargin = 8.0f;
     constexpr float pickRadius = 10.0f;
-    constexpr double rangeDb = 15.0;
+    constexpr double rangeDb = vigila::bandEdits::gainRangeDb;
     constexpr double graphSampleRate = 48000.0;
-
-    // To the nearest 1 / stepsPerUnit, halves away from zero (as std::round does). Scaling up
-    // rather than dividing by the step keeps an exact half exact: 0.25 dB becomes 0.3.
-    double roundTo (double value, double stepsPerUnit)
-    {
-        return std::round (value * stepsPerUnit) / stepsPerUnit;
-    }
 
     juce::String text (const char* spanish, const char* english)
     {
@@ -169,8 +163,8 @@ void EqGraph::mouseDrag (const juce::MouseEvent& event)
         return;
 
     auto& band = curve.bands[static_cast<size_t> (selectedBand)];
-    band.frequency = roundTo (xToFrequency (event.position.x), 1.0);
-    band.gain = roundTo (yToGain (event.position.y), 10.0);
+    band.frequency = vigila::bandEdits::keptFrequency (xToFrequency (event.position.x));
+    band.gain = vigila::bandEdits::keptGain (yToGain (event.position.y));
     editCurve (curve);
 }
 
@@ -182,11 +176,8 @@ void EqGraph::mouseDoubleClick (const juce::MouseEvent& event)
     if (bandAt (event.position) >= 0 || curve.bands.size() >= static_cast<size_t> (vigila::maximumBands))
         return;
 
-    curve.bands.push_back ({ true,
-                             vigila::bell,
-                             roundTo (xToFrequency (event.position.x), 1.0),
-                             roundTo (yToGain (event.position.y), 10.0),
-                             1.0 });
+    curve.bands.push_back (
+        vigila::bandEdits::newBand (xToFrequency (event.position.x), yToGain (event.position.y)));
     editCurve (curve);
     reportSelection (static_cast<int> (curve.bands.size()) - 1);
 }
@@ -210,8 +201,7 @@ void EqGraph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWh
         return;
 
     auto& q = curve.bands[static_cast<size_t> (band)].q;
-    const double factor = wheel.deltaY > 0.0f ? 1.12 : 1.0 / 1.12;
-    q = juce::jlimit (0.1, 20.0, roundTo (factor * q, 100.0));
+    q = vigila::bandEdits::steppedQ (q, wheel.deltaY > 0.0f);
     editCurve (curve);
     reportSelection (band);
 }

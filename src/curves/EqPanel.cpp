@@ -4,6 +4,7 @@
 #include "appearance/Palette.h"
 #include "appearance/ThemedPopups.h"
 #include "curves/CurveMessages.h"
+#include "editor/Accessibility.h"
 #include "editor/KeyboardFocus.h"
 #include "editor/TextHelpers.h"
 #include "engine/PluginProcessor.h"
@@ -31,12 +32,6 @@ namespace
     bool isCorrectionOn (const VigilaAudioProcessor& processor)
     {
         return processor.headphonesParam->get();
-    }
-
-    // Q as the field shows it: two decimals and a comma, whatever the locale.
-    juce::String formatQ (double q)
-    {
-        return juce::String (q, 2).replaceCharacter ('.', ',');
     }
 
     bool isValidBand (const vigila::Curve& curve, int index)
@@ -111,7 +106,13 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
                                                                   &activeButton,
                                                                   &deleteBandButton,
                                                                   &typeBox })
-        ui::neverTakeKeyboardFocus (*control);
+    {
+        ui::takeFocusFromKeysOnly (*control);
+        control->addKeyListener (&ui::clickKeys());
+    }
+
+    // The band list speaks for the picture.
+    graph.setAccessible (false);
 
     for (auto* field : fields())
     {
@@ -133,6 +134,13 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
     graph.onBandSelected = [this] (int band) { selectBand (band); };
     graph.onEditStarting = [this] { settleFocusedField(); };
 
+    bandList.readCurve = [this] { return processor.getCurve(); };
+    bandList.onCurveEdited = [this] (const vigila::Curve& curve) { applyCurve (curve); };
+    bandList.onBandSelected = [this] (int band) { selectBand (band); };
+    bandList.onEditStarting = [this] { settleFocusedField(); };
+    bandList.pointOf = [this] (const vigila::CurveBand& band)
+    { return juce::Point<float> (graph.frequencyToX (band.frequency), graph.gainToY (band.gain)); };
+
     for (auto* child : std::initializer_list<juce::Component*>{ &freqEditor,
                                                                 &gainEditor,
                                                                 &qEditor,
@@ -144,7 +152,8 @@ EqPanel::EqPanel (VigilaAudioProcessor& owner)
                                                                 &activeButton,
                                                                 &deleteBandButton,
                                                                 &typeBox,
-                                                                &graph })
+                                                                &graph,
+                                                                &bandList })
         addAndMakeVisible (child);
 
     refreshTexts();
@@ -180,7 +189,45 @@ void EqPanel::Field::focusLost (FocusChangeType cause)
 
 std::unique_ptr<juce::ComponentTraverser> EqPanel::createKeyboardFocusTraverser()
 {
-    return ui::fieldsOnlyFocusTraverser();
+    // Inside a window, the window's order, of which this panel's is a part.
+    if (auto* parent = getParentComponent())
+        return parent->createKeyboardFocusTraverser();
+
+    return ui::orderedFocusTraverser ([this] { return focusOrder(); });
+}
+
+std::vector<juce::Component*> EqPanel::focusOrder()
+{
+    std::vector<juce::Component*> order{ &correctButton, &loadButton, &saveButton, &clearButton };
+    const auto bands = bandList.focusOrder();
+    order.insert (order.end(), bands.begin(), bands.end());
+
+    for (auto* control : std::initializer_list<juce::Component*>{ &typeBox,
+                                                                  &freqEditor,
+                                                                  &gainEditor,
+                                                                  &qEditor,
+                                                                  &activeButton,
+                                                                  &deleteBandButton,
+                                                                  &preampEditor })
+        order.push_back (control);
+
+    return order;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> EqPanel::createAccessibilityHandler()
+{
+    // Only a frame: screen readers go straight to its controls.
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::ignored);
+}
+
+bool EqPanel::Field::keyPressed (const juce::KeyPress& key)
+{
+    // Every key but Tab is the field's while it is typed in: none reaches the host's shortcuts.
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+        return false;
+
+    juce::TextEditor::keyPressed (key);
+    return true;
 }
 
 void EqPanel::fieldFocusChanged (Field& field, bool hasFocus)
@@ -262,6 +309,7 @@ void EqPanel::resized()
     bandRowArea = area.removeFromBottom (28);
     area.removeFromBottom (8);
     graph.setBounds (area);
+    bandList.setBounds (area);
 
     auto row = bandRowArea;
     preampEditor.setBounds (row.removeFromRight (56));
@@ -279,6 +327,7 @@ void EqPanel::resized()
     activeButton.setBounds (row.removeFromLeft (70));
     row.removeFromLeft (4);
     deleteBandButton.setBounds (row.removeFromLeft (28));
+    bandList.refresh();
 }
 
 void EqPanel::paint (juce::Graphics& g)
@@ -372,27 +421,41 @@ juce::String EqPanel::getTooltip()
 void EqPanel::refreshTexts()
 {
     correctButton.setButtonText (text ("CORREGIR", "CORRECT"));
-    correctButton.setTooltip (text ("Aplica la curva de tus auriculares (solo para escuchar: tambi\xc3\xa9n "
-                                    "enciende el aviso de exportar)",
-                                    "Applies your headphones' curve (for listening only: it also lights the "
-                                    "export warning)"));
+    ui::setTip (correctButton,
+                text ("Aplica la curva de tus auriculares (solo para escuchar: tambi\xc3\xa9n "
+                      "enciende el aviso de exportar)",
+                      "Applies your headphones' curve (for listening only: it also lights the "
+                      "export warning)"));
     loadButton.setButtonText (text ("CARGAR", "LOAD"));
-    loadButton.setTooltip (text ("Abre la curva de correcci\xc3\xb3n de tus auriculares: ecualizador "
-                                 "param\xc3\xa9trico en texto (.txt) o archivo de calibraci\xc3\xb3n (.xps)",
-                                 "Opens your headphones' correction curve: parametric EQ as text (.txt) or a "
-                                 "calibration file (.xps)"));
+    ui::setTip (loadButton,
+                text ("Abre la curva de correcci\xc3\xb3n de tus auriculares: ecualizador "
+                      "param\xc3\xa9trico en texto (.txt) o archivo de calibraci\xc3\xb3n (.xps)",
+                      "Opens your headphones' correction curve: parametric EQ as text (.txt) or a "
+                      "calibration file (.xps)"));
     saveButton.setButtonText (text ("GUARDAR", "SAVE"));
-    saveButton.setTooltip (
-        text ("Guarda la curva en el mismo formato", "Saves the curve in the same format"));
+    ui::setTip (saveButton,
+                text ("Guarda la curva en el mismo formato", "Saves the curve in the same format"));
     clearButton.setButtonText (text ("BORRAR", "CLEAR"));
-    clearButton.setTooltip (text ("Quita la curva", "Removes the curve"));
+    ui::setTip (clearButton, text ("Quita la curva", "Removes the curve"));
     activeButton.setButtonText (text ("ACTIVA", "ON"));
-    deleteBandButton.setTooltip (text ("Borra esta banda", "Deletes this band"));
-    graph.setTooltip (
-        text ("Arrastrar un punto = frecuencia y ganancia \xc2\xb7 rueda = Q \xc2\xb7 doble clic = "
-              "banda nueva \xc2\xb7 clic derecho = tipo o borrar",
-              "Drag a point = frequency and gain \xc2\xb7 wheel = Q \xc2\xb7 double-click = new "
-              "band \xc2\xb7 right-click = type or delete"));
+    ui::setTip (deleteBandButton, text ("Borra esta banda", "Deletes this band"));
+    ui::setTip (graph,
+                text ("Arrastrar un punto = frecuencia y ganancia \xc2\xb7 rueda = Q \xc2\xb7 doble clic = "
+                      "banda nueva \xc2\xb7 clic derecho = tipo o borrar",
+                      "Drag a point = frequency and gain \xc2\xb7 wheel = Q \xc2\xb7 double-click = new "
+                      "band \xc2\xb7 right-click = type or delete"));
+
+    freqEditor.setTitle (text ("Frecuencia (Hz)", "Frequency (Hz)"));
+    gainEditor.setTitle (text ("Ganancia (dB)", "Gain (dB)"));
+    qEditor.setTitle ("Q");
+    preampEditor.setTitle (text ("Preamplificaci\xc3\xb3n (dB)", "Preamp (dB)"));
+    typeBox.setTitle (text ("Tipo de banda", "Band type"));
+    deleteBandButton.setTitle (text ("Borrar banda", "Delete band"));
+    bandList.setDescription (
+        text ("Flechas = frecuencia y ganancia \xc2\xb7 + y \xe2\x88\x92 = Q \xc2\xb7 Supr = borrar "
+              "\xc2\xb7 Insert = banda nueva",
+              "Arrows = frequency and gain \xc2\xb7 + and \xe2\x88\x92 = Q \xc2\xb7 Delete = remove "
+              "\xc2\xb7 Insert = new band"));
 
     const int selectedType = typeBox.getSelectedId();
     typeBox.clear (juce::dontSendNotification);
@@ -427,6 +490,7 @@ void EqPanel::recolourFieldText()
 void EqPanel::syncWithProcessor()
 {
     recolourFieldText();
+    announceStatus();
 
     const auto curve = processor.getCurve();
     const auto name = processor.getCurveName();
@@ -500,8 +564,20 @@ void EqPanel::syncWithProcessor()
         activeButton.setToggleState (band.active, juce::dontSendNotification);
     }
 
+    bandList.refresh();
     repaint();
     graph.repaint();
+}
+
+void EqPanel::announceStatus()
+{
+    if (statusText == lastAnnouncedStatus)
+        return;
+
+    lastAnnouncedStatus = statusText;
+
+    if (statusText.isNotEmpty())
+        ui::announce (statusText);
 }
 
 double EqPanel::parseEditedNumber (const juce::String& typed, double fallback)

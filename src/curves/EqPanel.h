@@ -1,8 +1,10 @@
 #pragma once
 
 #include "appearance/FittedText.h"
+#include "curves/BandList.h"
 #include "curves/Curve.h"
 #include "curves/EqGraph.h"
+#include "editor/Accessibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VigilaAudioProcessor;
 
@@ -80,8 +83,12 @@ public:
     // ("1,5k" is 1500); text without a digit keeps the fallback.
     static double parseEditedNumber (const juce::String& text, double fallback);
 
-    // The focus goes to the fields alone: a click elsewhere in the panel moves it nowhere.
+    // Tab walks the panel in reading order: CORRECT, LOAD, SAVE, CLEAR, the bands, then the
+    // band row and the preamp. A click moves the focus only into a field.
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::vector<juce::Component*> focusOrder();
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // A band or preamp field. It tells the panel when it gets and loses the keyboard focus.
     class Field : public juce::TextEditor
@@ -89,6 +96,7 @@ public:
     public:
         void focusGained (FocusChangeType cause) override;
         void focusLost (FocusChangeType cause) override;
+        bool keyPressed (const juce::KeyPress& key) override;
 
         std::function<void (bool hasFocus)> onFocusChange;
     };
@@ -106,10 +114,12 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> correctAttachment;
 
 public:
-    juce::ComboBox typeBox;
+    ui::TitledComboBox typeBox;
     Field freqEditor, gainEditor, qEditor;
     Field preampEditor;
     EqGraph graph;
+    // Over the graph, for the keyboard and screen readers.
+    BandList bandList;
 
 private:
     std::array<Field*, 4> fields() { return { &freqEditor, &gainEditor, &qEditor, &preampEditor }; }
@@ -120,6 +130,7 @@ private:
     ui::FittedLines fittedStatus() const; // the status as its line shows it
     void forceNextSync();                 // no real signature is "-"
     void recolourFieldText();
+    void announceStatus(); // says a new status line to screen readers
     void launch (std::unique_ptr<juce::FileChooser> chooser,
                  int dialogFlags,
                  void (EqPanel::*useFile) (const juce::File&));
@@ -133,6 +144,7 @@ private:
     juce::String statusText;
     std::string lastSignature;
     bool statusIsWarning = false;
+    juce::String lastAnnouncedStatus;
     juce::Rectangle<int> titleArea, bandRowArea, statusArea;
 
     // The band the band fields were last filled for: fields whose band changed under them are

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace ui
 {
@@ -17,6 +18,20 @@ namespace ui
         {
             if (onClick && getLocalBounds().toFloat().contains (event.position))
                 onClick();
+        }
+
+        // A button to screen readers, which can press it.
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+        {
+            return std::make_unique<juce::AccessibilityHandler> (
+                *this,
+                juce::AccessibilityRole::button,
+                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                        [this]
+                                                        {
+                                                            if (onClick)
+                                                                onClick();
+                                                        }));
         }
 
         std::function<void()> onClick;

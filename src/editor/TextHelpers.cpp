@@ -59,3 +59,8 @@ juce::String formatDecimal (double value, int decimals)
 
     return value < 0.0 ? juce::String::fromUTF8 ("\xe2\x88\x92") + text : text;
 }
+
+juce::String formatQ (double q)
+{
+    return juce::String (q, 2).replaceCharacter ('.', ',');
+}

@@ -17,3 +17,6 @@ float textWidth (const juce::Font& font, const juce::String& text);
 // A number as the user reads it: a decimal comma, the true minus sign (U+2212) and never a
 // plus; a value that rounds to zero at this many decimals is shown as zero, without a sign.
 juce::String formatDecimal (double value, int decimals);
+
+// Q as the band row shows it: two decimals and a comma, whatever the locale.
+juce::String formatQ (double q);

@@ -4,6 +4,7 @@
 #include "appearance/ThemeFiles.h"
 #include "appearance/ThemedPopups.h"
 #include "editor/AboutBox.h"
+#include "editor/Accessibility.h"
 #include "editor/EditorTexts.h"
 #include "editor/HostWindow.h"
 #include "editor/JuceTexts.h"
@@ -11,6 +12,8 @@
 #include "editor/TextHelpers.h"
 #include "resources/EmblemSvg.h"
 #include "settings/UserSettings.h"
+
+#include <utility>
 
 namespace
 {
@@ -23,6 +26,15 @@ namespace
 
     // The mode buttons' places in the two rows of five.
     constexpr int gridSlots[] = { 0, 1, 2, 3, 5, 6, 7, 4, 8, 9 };
+
+    // The mode buttons are one radio group, for screen readers.
+    constexpr int modeRadioGroup = 1;
+
+    // The words screen readers say for controls whose caption alone says too little.
+    const BilingualText modeTitle = { "Modo", "Mode" };
+    const BilingualText languageTitle = { "Idioma: espa\xc3\xb1ol", "Language: English" };
+    const BilingualText tipsTitle = { "Ayudas", "Tips" };
+    const BilingualText volumeTitle = { "Volumen", "Volume" };
 
     juce::String separatorDot()
     {
@@ -47,6 +59,17 @@ void VigilaEditor::Body::paint (juce::Graphics& g)
     owner.paintBody (g);
 }
 
+void VigilaEditor::Body::paintOverChildren (juce::Graphics& g)
+{
+    owner.paintOutlines (g);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> VigilaEditor::Body::createAccessibilityHandler()
+{
+    // Only a frame: screen readers go straight to the controls.
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::ignored);
+}
+
 VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     : juce::AudioProcessorEditor (processorToControl)
     , audioProcessor (processorToControl)
@@ -67,6 +90,7 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     {
         auto& button = modeButtons[static_cast<size_t> (i)];
         button.getProperties().set ("dot", true);
+        button.setRadioGroupId (modeRadioGroup);
         button.onClick = [this, i] { selectMode (i); };
         body.addAndMakeVisible (button);
     }
@@ -105,15 +129,28 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     for (auto* child : controls)
         body.addAndMakeVisible (child);
 
-    for (auto& button : modeButtons)
-        ui::neverTakeKeyboardFocus (button);
+    for (auto* control : focusOrder())
+    {
+        if (! eqPanel.isParentOf (control))
+        {
+            ui::takeFocusFromKeysOnly (*control);
+            control->addKeyListener (&ui::clickKeys());
+        }
+    }
 
-    for (auto* button : { &dimButton, &muteButton, &neutralButton, &langButton, &tipsButton })
-        ui::neverTakeKeyboardFocus (*button);
+    // The window is one whole for screen readers, also inside a host's window. A click on its
+    // background gives it the keyboard, which Tab then takes to the controls.
+    setFocusContainerType (FocusContainerType::focusContainer);
+    setWantsKeyboardFocus (true);
 
     addAndMakeVisible (body);
     eqPanel.releaseFieldOnClicksIn (*this);
+    addMouseListener (&clicksEndKeyboardUse, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
+    // What the window shows at opening is no news to announce.
+    shownModeIndex = currentModeIndex();
+    lastAnnouncedStatus = statusText();
     refreshTexts();
 
     // Read before the limits below resize the window, which stores the size it is given.
@@ -121,8 +158,13 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     const int storedHeight = audioProcessor.lastEditorHeight.load();
 
     setResizable (true, true);
+
     getConstrainer()->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    // A screen reader has nothing to do with the resize corner.
+    if (resizableCorner != nullptr)
+        resizableCorner->setAccessible (false);
     setSize (designWidth, designHeight);
 
     if (storedWidth > 0 && storedHeight > 0)
@@ -144,6 +186,8 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
 VigilaEditor::~VigilaEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    removeMouseListener (&clicksEndKeyboardUse);
 
     // Everything this window opened goes before the look it is drawn in. The theme editor is
     // closed without cancelling: the last preview stays in use until a theme is next loaded.
@@ -156,7 +200,128 @@ VigilaEditor::~VigilaEditor()
 
 std::unique_ptr<juce::ComponentTraverser> VigilaEditor::createKeyboardFocusTraverser()
 {
-    return ui::fieldsOnlyFocusTraverser();
+    return ui::orderedFocusTraverser ([this] { return focusOrder(); });
+}
+
+std::vector<juce::Component*> VigilaEditor::focusOrder()
+{
+    std::vector<juce::Component*> order{ &aboutZone, &langButton, &tipsButton };
+
+    for (int slot = 0; slot < monitorModeCount; ++slot)
+        for (int mode = 0; mode < monitorModeCount; ++mode)
+            if (gridSlotOfMode (mode) == slot)
+                order.push_back (&modeButtons[static_cast<size_t> (mode)]);
+
+    for (auto* control :
+         std::initializer_list<juce::Component*>{ &volumeKnob, &dimButton, &muteButton, &neutralButton })
+        order.push_back (control);
+
+    const auto panelOrder = eqPanel.focusOrder();
+    order.insert (order.end(), panelOrder.begin(), panelOrder.end());
+    return order;
+}
+
+bool VigilaEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::tabKey))
+        return false;
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && isParentOf (focused))
+        return false; // JUCE moves it on
+
+    const auto all = createKeyboardFocusTraverser()->getAllComponents (this);
+
+    if (all.empty())
+        return false;
+
+    (key.getModifiers().isShiftDown() ? all.back() : all.front())->grabKeyboardFocus();
+    return true;
+}
+
+void VigilaEditor::globalFocusChanged (juce::Component*)
+{
+    body.repaint();
+}
+
+void VigilaEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // The window takes the keyboard only while none of its controls has it: when the system
+    // gives the window back its focus, JUCE hands it to the window, which must not take it from
+    // the control the user went to.
+    setWantsKeyboardFocus (! isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+}
+
+void VigilaEditor::paintOutlines (juce::Graphics& g)
+{
+    if (curveFileDraggedOver)
+        ui::paintOutlineAround (g, eqPanel.getBounds().toFloat(), currentPalette().acento);
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || ! body.isParentOf (focused)
+        || dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+        return;
+
+    ui::paintOutlineAround (g,
+                            body.getLocalArea (focused, focused->getLocalBounds()).toFloat(),
+                            currentPalette().destacado);
+}
+
+void VigilaEditor::ClicksEndKeyboardUse::mouseDown (const juce::MouseEvent& event)
+{
+    auto* pressed = event.originalComponent;
+    const bool onControls = pressed == &editor.body || editor.body.isParentOf (pressed);
+    const bool inField = dynamic_cast<juce::TextEditor*> (pressed) != nullptr
+                         || pressed->findParentComponentOfClass<juce::TextEditor>() != nullptr;
+
+    // The window keeps the keyboard, so that Tab goes on from the start, and no button has it.
+    if (onControls && ! inField)
+    {
+        editor.setWantsKeyboardFocus (true);
+        editor.grabKeyboardFocus();
+    }
+}
+
+bool VigilaEditor::isCurveFileDrag (const juce::StringArray& files)
+{
+    if (files.size() != 1)
+        return false;
+
+    const juce::File file (files[0]);
+    return file.hasFileExtension ("txt;xps") && ! file.isDirectory();
+}
+
+void VigilaEditor::showDropOutline (bool shown)
+{
+    if (std::exchange (curveFileDraggedOver, shown) != shown)
+        body.repaint();
+}
+
+bool VigilaEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return isCurveFileDrag (files);
+}
+
+void VigilaEditor::fileDragEnter (const juce::StringArray& files, int, int)
+{
+    showDropOutline (isCurveFileDrag (files));
+}
+
+void VigilaEditor::fileDragExit (const juce::StringArray&)
+{
+    showDropOutline (false);
+}
+
+void VigilaEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    showDropOutline (false);
+
+    if (isCurveFileDrag (files))
+    {
+        eqPanel.settleFocusedField();
+        eqPanel.loadCurveFile (juce::File (files[0]));
+    }
 }
 
 std::unique_ptr<juce::Drawable> VigilaEditor::createEmblem()
@@ -463,6 +628,13 @@ void VigilaEditor::timerCallback()
         repaint();
     }
 
+    if (auto status = statusText(); status != lastAnnouncedStatus)
+    {
+        lastAnnouncedStatus = std::move (status);
+        ui::announce (lastAnnouncedStatus.isNotEmpty() ? lastAnnouncedStatus
+                                                       : inInterfaceLanguage (editorTexts::neutralLine));
+    }
+
     eqPanel.syncWithProcessor();
 }
 
@@ -472,18 +644,23 @@ void VigilaEditor::refreshTexts()
     {
         auto& button = modeButtons[static_cast<size_t> (i)];
         button.setButtonText (modeName (i));
-        button.setTooltip (modeDescription (i));
+        button.setTitle (inInterfaceLanguage (modeTitle) + ": " + modeName (i));
+        ui::setTip (button, modeDescription (i));
     }
 
-    dimButton.setTooltip (inInterfaceLanguage (editorTexts::dimTip));
-    muteButton.setTooltip (inInterfaceLanguage (editorTexts::muteTip));
+    ui::setTip (dimButton, inInterfaceLanguage (editorTexts::dimTip));
+    ui::setTip (muteButton, inInterfaceLanguage (editorTexts::muteTip));
     neutralButton.setButtonText (inInterfaceLanguage (editorTexts::neutralCaption));
-    neutralButton.setTooltip (inInterfaceLanguage (editorTexts::neutralTip));
-    volumeKnob.setTooltip (inInterfaceLanguage (editorTexts::volumeTip));
+    ui::setTip (neutralButton, inInterfaceLanguage (editorTexts::neutralTip));
+    volumeKnob.setTitle (inInterfaceLanguage (volumeTitle));
+    ui::setTip (volumeKnob, inInterfaceLanguage (editorTexts::volumeTip));
     langButton.setButtonText (inInterfaceLanguage (editorTexts::languageCaption));
-    langButton.setTooltip (inInterfaceLanguage (editorTexts::languageTip));
-    tipsButton.setTooltip (inInterfaceLanguage (editorTexts::tipsTip));
-    aboutZone.setTooltip (inInterfaceLanguage (editorTexts::aboutTip));
+    langButton.setTitle (inInterfaceLanguage (languageTitle));
+    ui::setTip (langButton, inInterfaceLanguage (editorTexts::languageTip));
+    tipsButton.setTitle (inInterfaceLanguage (tipsTitle));
+    ui::setTip (tipsButton, inInterfaceLanguage (editorTexts::tipsTip));
+    aboutZone.setTitle ("VIGILA");
+    ui::setTip (aboutZone, inInterfaceLanguage (editorTexts::aboutTip));
     eqPanel.refreshTexts();
 
     lastStatusKey = "-";

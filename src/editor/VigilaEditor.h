@@ -14,12 +14,16 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The plug-in window. Everything is laid out once in a design space of 640 x 600 units inside
 // the body, which the window shows through a uniform scale, so resizing never lays anything
 // out again. A 66 ms timer polls the parameters and repaints only when what the window shows
 // has changed. Message thread only; the audio never depends on it.
-class VigilaEditor : public juce::AudioProcessorEditor, public juce::Timer
+class VigilaEditor : public juce::AudioProcessorEditor,
+                     public juce::Timer,
+                     public juce::FileDragAndDropTarget,
+                     private juce::FocusChangeListener
 {
 public:
     explicit VigilaEditor (VigilaAudioProcessor& processorToControl);
@@ -28,8 +32,29 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // The focus goes to the correction panel's fields alone: a click elsewhere moves it nowhere.
+    // Tab walks every control in reading order (see focusOrder); a click moves the focus only
+    // into a field.
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    // The header (name, language, tips), the modes row by row, the knob, DIM, MUTE, NEUTRAL,
+    // then the correction panel's order.
+    std::vector<juce::Component*> focusOrder();
+
+    // Tab from outside the window's controls enters them; every other key goes on to the host.
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // One curve file (.txt or .xps) dropped anywhere on the window is loaded as LOAD loads it;
+    // anything else is refused.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    static bool isCurveFileDrag (const juce::StringArray& files);
+
+    // Over the controls, in body units: the outline around the control the keyboard is on
+    // (none while the focus is in a field, which draws its own, or outside the body), and the
+    // one around the correction panel while a curve file is dragged over the window.
+    void paintOutlines (juce::Graphics& g);
 
     // Every surface that is not a child control, in body units.
     void paintBody (juce::Graphics& g);
@@ -68,6 +93,8 @@ public:
     public:
         explicit Body (VigilaEditor& ownerEditor);
         void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     private:
         VigilaEditor& owner;
@@ -120,7 +147,32 @@ public:
     // While the About box is open; closed with the window.
     std::unique_ptr<AboutBox> aboutBox;
 
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    // A press anywhere in the window ends the keyboard's turn: the control it was on hands the
+    // keyboard back to the window.
+    struct ClicksEndKeyboardUse : juce::MouseListener
+    {
+        explicit ClicksEndKeyboardUse (VigilaEditor& ownerEditor)
+            : editor (ownerEditor)
+        {
+        }
+        void mouseDown (const juce::MouseEvent& event) override;
+
+        VigilaEditor& editor;
+    };
+
+    ClicksEndKeyboardUse clicksEndKeyboardUse{ *this };
+
+    bool curveFileDraggedOver = false;
+    void showDropOutline (bool shown);
+
+    // The status strip as last said to screen readers.
+    juce::String lastAnnouncedStatus;
+
     // Until the window that holds this one has taken its size at least once: reminds a host
     // that embeds this window (on X11) of its size at every tick, see ui::hostWindow.
     void fitHostWindow();

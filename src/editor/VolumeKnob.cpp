@@ -1,6 +1,7 @@
 #include "editor/VolumeKnob.h"
 
 #include "appearance/Palette.h"
+#include "editor/TextHelpers.h"
 
 #include <cmath>
 
@@ -134,4 +135,33 @@ void VolumeKnob::mouseDown (const juce::MouseEvent& event)
     // Chosen at the press only: Shift pressed later does not change a drag under way.
     setMouseDragSensitivity (event.mods.isShiftDown() ? fineDragDistance : normalDragDistance);
     juce::Slider::mouseDown (event);
+}
+
+bool VolumeKnob::keyPressed (const juce::KeyPress& key)
+{
+    // Each key is one whole change for the host, as a drag is.
+    if (key.isKeyCode (juce::KeyPress::homeKey))
+    {
+        const ScopedDragNotification gesture (*this);
+        setValue (0.0, juce::sendNotificationSync);
+        return true;
+    }
+
+    const bool up = key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey);
+    const bool down = key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey);
+
+    if (! (up || down))
+        return false;
+
+    const double step = key.getModifiers().isShiftDown() ? fineKeyStepDb : keyStepDb;
+    // In tenths, so that steps from a dragged value land on the tenths the window shows.
+    const double next = std::round ((getValue() + (up ? step : -step)) * 10.0) / 10.0;
+    const ScopedDragNotification gesture (*this);
+    setValue (juce::jlimit (getMinimum(), getMaximum(), next), juce::sendNotificationSync);
+    return true;
+}
+
+juce::String VolumeKnob::getTextFromValue (double value)
+{
+    return formatDecimal (value, 1) + " dB";
 }

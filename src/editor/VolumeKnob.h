@@ -19,11 +19,17 @@ void drawVolumeKnob (juce::Graphics& g,
 
 // The listening volume's knob: an invisible rotary slider that takes the mouse, while the
 // window paints the picture at the same spot. A press with Shift makes that whole drag ten
-// times finer.
+// times finer. From the keyboard, each arrow steps half a decibel (a tenth with Shift) and
+// Home goes to 0 dB; screen readers read its value as the window writes it ("−6,0 dB").
 class VolumeKnob : public juce::Slider
 {
 public:
     void mouseDown (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    juce::String getTextFromValue (double value) override;
+
+    static constexpr double keyStepDb = 0.5;
+    static constexpr double fineKeyStepDb = 0.1;
 
     // Design units a drag must cover to sweep the whole range, without and with Shift.
     static constexpr int normalDragDistance = 250;

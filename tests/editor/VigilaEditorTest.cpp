@@ -333,7 +333,9 @@ namespace
             for (const int key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
                 input.key (editor, juce::KeyPress (key));
 
-            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+            // The window itself may have the keyboard, for Tab to start from; no control has.
+            const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_TRUE (focused == nullptr || focused == &editor);
             EXPECT_EQ (open.processor().parameters.copyState().toXmlString(), state);
         }
     }
