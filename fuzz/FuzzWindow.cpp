@@ -632,19 +632,26 @@ namespace
             auto& desktop = juce::Desktop::getInstance();
 
             // A file dialog is answered by its completion instead: clicked at random, it would
-            // browse and write the machine's folders.
+            // browse and write the machine's folders. A tip goes as the mouse moves, so a user
+            // never reaches it: the mouse lands on the window under it.
             for (int i = desktop.getNumComponents(); --i >= 0;)
                 if (auto* window = desktop.getComponent (i);
                     window->isVisible() && window->getPeer() != nullptr
-                    && dynamic_cast<juce::FileChooserDialogBox*> (window) == nullptr)
+                    && dynamic_cast<juce::FileChooserDialogBox*> (window) == nullptr
+                    && dynamic_cast<juce::TooltipWindow*> (window) == nullptr)
                     return window;
 
             return nullptr;
         }
 
+        // An event for a window that went meanwhile (a menu the last event closed) reaches nothing.
         void send (juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys buttons)
         {
             time += 5;
+
+            if (! juce::ComponentPeer::isValidPeer (&peer))
+                return;
+
             peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                    at,
                                    buttons,
@@ -750,8 +757,9 @@ namespace
         {
             typedIntoField = typedIntoField || fieldHasFocus();
 
-            if (auto* window = frontWindow())
-                for (auto character : textFrom (bytes))
+            // Each character to the window in front at the time: one may close a menu.
+            for (auto character : textFrom (bytes))
+                if (auto* window = frontWindow())
                     window->getPeer()->handleKeyPress (
                         juce::KeyPress (static_cast<int> (character), {}, character));
         }

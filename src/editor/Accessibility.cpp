@@ -70,6 +70,26 @@ namespace ui
         keepClicksFromFocusing();
     }
 
+    void TitledComboBox::focusGained (FocusChangeType cause)
+    {
+        if (cause == focusChangedByTabKey)
+            reachedByKeyboard = true;
+
+        if (! reachedByKeyboard)
+        {
+            giveAwayKeyboardFocus();
+            return;
+        }
+
+        juce::ComboBox::focusGained (cause);
+    }
+
+    void TitledComboBox::mouseDown (const juce::MouseEvent& event)
+    {
+        reachedByKeyboard = false;
+        juce::ComboBox::mouseDown (event);
+    }
+
     void TitledComboBox::keepClicksFromFocusing()
     {
         setMouseClickGrabsKeyboardFocus (false);

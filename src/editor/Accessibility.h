@@ -20,16 +20,21 @@ namespace ui
     // A combo box that screen readers know by its title, with its chosen item as its value
     // (JUCE 7 reads the chosen item as the title, JUCE 8 the title: this reads the same in
     // both), and that only the keyboard focuses: JUCE's box hands itself the focus when its
-    // label is clicked.
+    // label is clicked, and JUCE 8 hands it back the focus when its list closes.
     class TitledComboBox : public juce::ComboBox
     {
     public:
         TitledComboBox();
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
         void lookAndFeelChanged() override;
+        void focusGained (FocusChangeType cause) override;
+        void mouseDown (const juce::MouseEvent& event) override;
 
     private:
         void keepClicksFromFocusing();
+
+        // Since Tab last brought the keyboard here, and no click has come since.
+        bool reachedByKeyboard = false;
     };
 
     // Says a text to the user's screen reader, if one listens.

@@ -5,6 +5,7 @@
 #include "settings/UserSettings.h"
 #include "support/MessageLoop.h"
 #include "support/OpenEditor.h"
+#include "support/OpenWindows.h"
 #include "support/PeerInput.h"
 #include "support/Pictures.h"
 #include "support/ScopedLanguage.h"
@@ -344,6 +345,31 @@ namespace
         input.key (editor, KeyPress (KeyPress::returnKey));
         dispatchPendingMessages();
         EXPECT_EQ (open.processor().modeParam->getIndex(), 6);
+    }
+
+    // The band type from the keyboard: arrows step it, Return opens its list, which gives the
+    // keyboard back to the box when it closes.
+    TEST (KeyboardKeys, TheTypeBoxStepsByArrowsAndOpensByReturn)
+    {
+        const ScopedLanguage english (true);
+        OpenEditor open;
+        auto& editor = open.editor();
+        open.processor().setCurve ({ 0.0, { { true, vigila::bell, 1000.0, -3.0, 0.7 } } }, "Mine");
+        open.show();
+        editor.timerCallback();
+        PeerInput input;
+        ASSERT_TRUE (tabTo (input, editor, "Band type"));
+
+        input.key (editor, KeyPress (KeyPress::downKey));
+        EXPECT_EQ (open.processor().getCurve().bands.at (0).type, vigila::lowShelf);
+
+        input.key (editor, KeyPress (KeyPress::returnKey));
+        runMessagesFor (50);
+        ASSERT_NE (openWindows::popupMenu(), nullptr);
+        openWindows::chooseMenuEntry (1); // one down from where the list opens
+        runMessagesFor (50);
+        EXPECT_NE (open.processor().getCurve().bands.at (0).type, vigila::lowShelf);
+        EXPECT_EQ (titleOf (focused()), "Band type");
     }
 
     TEST (KeyboardKeys, TheKnobStepsHalfADecibelATenthWithShiftAndHomeGoesToZero)
