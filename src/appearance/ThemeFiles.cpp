@@ -5,8 +5,10 @@
 #include "settings/UserSettings.h"
 
 #if JUCE_WINDOWS
-    #include <shellapi.h>
+    // shellapi.h builds on what windows.h declares.
     #include <windows.h>
+
+    #include <shellapi.h>
 #elif ! JUCE_MAC
     #include <cerrno>
     #include <cstdlib>

@@ -1,0 +1,24 @@
+# 64-bit Windows from Debian's mingw-w64, POSIX thread model (the one with std::thread and
+# std::mutex). The runtime is linked statically, so the plug-in needs only Windows' own DLLs.
+set (CMAKE_SYSTEM_NAME Windows)
+set (CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set (vigila_mingw x86_64-w64-mingw32)
+set (CMAKE_C_COMPILER ${vigila_mingw}-gcc-posix)
+set (CMAKE_CXX_COMPILER ${vigila_mingw}-g++-posix)
+set (CMAKE_RC_COMPILER ${vigila_mingw}-windres)
+set (CMAKE_AR ${vigila_mingw}-gcc-ar-posix CACHE FILEPATH "")
+set (CMAKE_RANLIB ${vigila_mingw}-gcc-ranlib-posix CACHE FILEPATH "")
+
+# Programs from the build machine, libraries and headers from the target only; CMake packages
+# from both, since JUCE's package is plain CMake plus a build-machine helper.
+set (CMAKE_FIND_ROOT_PATH /usr/${vigila_mingw})
+set (CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+
+set (vigila_static_runtime "-static-libgcc -static-libstdc++ -static")
+set (CMAKE_EXE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
+set (CMAKE_SHARED_LINKER_FLAGS_INIT "${vigila_static_runtime}")
+set (CMAKE_MODULE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
