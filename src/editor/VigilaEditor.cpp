@@ -158,13 +158,13 @@ VigilaEditor::VigilaEditor (VigilaAudioProcessor& processorToControl)
     const int storedHeight = audioProcessor.lastEditorHeight.load();
 
     setResizable (true, true);
-
     getConstrainer()->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
     // A screen reader has nothing to do with the resize corner.
     if (resizableCorner != nullptr)
         resizableCorner->setAccessible (false);
+
     setSize (designWidth, designHeight);
 
     if (storedWidth > 0 && storedHeight > 0)
