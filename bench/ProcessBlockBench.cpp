@@ -1,3 +1,4 @@
+#include "BenchAudio.h"
 #include "Measure.h"
 #include "ReferenceKernel.h"
 #include "TwelveBands.h"
@@ -5,27 +6,11 @@
 
 #include <cmath>
 
-#include <random>
-
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-
-    // A whole number of blocks of every size measured.
-    constexpr int framesPerIteration = 96 * 512;
-
-    juce::AudioBuffer<float> noise (int channels)
-    {
-        std::mt19937 generator (1);
-        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-        juce::AudioBuffer<float> buffer (channels, framesPerIteration);
-
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < framesPerIteration; ++i)
-                buffer.setSample (c, i, uniform (generator));
-
-        return buffer;
-    }
+    using benchAudio::framesPerIteration;
+    using benchAudio::noise;
+    using benchAudio::sampleRate;
 
     enum class Setting
     {
@@ -34,6 +19,7 @@ namespace
         highs,
         ramping,
         correction,
+        monoCorrection,
         correctionCrossfading
     };
 
@@ -52,13 +38,13 @@ namespace
         layout.outputBuses.add (channelSet);
         processor.setBusesLayout (layout);
 
-        if (setting == Setting::mono)
+        if (setting == Setting::mono || setting == Setting::monoCorrection)
             *processor.modeParam = 1;
         else if (setting == Setting::highs)
             *processor.modeParam = 9;
 
-        const bool withCorrection =
-            setting == Setting::correction || setting == Setting::correctionCrossfading;
+        const bool withCorrection = setting == Setting::correction || setting == Setting::monoCorrection
+                                    || setting == Setting::correctionCrossfading;
 
         if (withCorrection)
         {
@@ -70,44 +56,23 @@ namespace
         processor.prepareToPlay (sampleRate, blockSize);
 
         auto audio = noise (channels);
-        auto referenceAudio = noise (2);
-        Reference reference;
-        juce::MidiBuffer midi;
         bool toggled = false;
         const int blocksPerRamp = (vigila::rampLength (sampleRate) + blockSize - 1) / blockSize;
         int blocksSinceToggle = 0;
 
-        measureAgainstReference (
+        benchAudio::measureBlocksAgainstReference<Reference> (
             state,
-            framesPerIteration,
+            processor,
+            audio,
+            blockSize,
             [&]
             {
-                reference.process (referenceAudio.getWritePointer (0),
-                                   referenceAudio.getWritePointer (1),
-                                   framesPerIteration);
-                benchmark::DoNotOptimize (referenceAudio.getReadPointer (0));
-                benchmark::ClobberMemory();
-            },
-            [&]
-            {
-                for (int start = 0; start < framesPerIteration; start += blockSize)
-                {
-                    // A new ramp as soon as the last one has run out: a ramp is always running.
-                    if (setting == Setting::ramping && blocksSinceToggle++ % blocksPerRamp == 0)
-                        *processor.dimParam = (toggled = ! toggled);
+                // A new ramp as soon as the last one has run out: a ramp is always running.
+                if (setting == Setting::ramping && blocksSinceToggle++ % blocksPerRamp == 0)
+                    *processor.dimParam = (toggled = ! toggled);
 
-                    if (setting == Setting::correctionCrossfading && blocksSinceToggle++ % blocksPerRamp == 0)
-                        *processor.headphonesParam = (toggled = ! toggled);
-
-                    juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(),
-                                                    channels,
-                                                    start,
-                                                    blockSize);
-                    processor.processBlock (block, midi);
-                }
-
-                benchmark::DoNotOptimize (audio.getReadPointer (0));
-                benchmark::ClobberMemory();
+                if (setting == Setting::correctionCrossfading && blocksSinceToggle++ % blocksPerRamp == 0)
+                    *processor.headphonesParam = (toggled = ! toggled);
             });
     }
 
@@ -137,9 +102,6 @@ namespace
             });
     }
 } // namespace
-
-using Monitor = ReferenceKernel<5, 6>;
-using MonitorAndCorrection = ReferenceKernel<5, 18>;
 
 static void monitorBlock (benchmark::State& state, Setting setting, int channels)
 {
@@ -180,6 +142,12 @@ BENCHMARK_CAPTURE (monitorBlock, mono_bus, Setting::neutral, 1)
     ->UseManualTime();
 BENCHMARK_CAPTURE (correctedBlock, correction, Setting::correction, 2)
     ->Name ("processBlock/correction")
+    ->Arg (512)
+    ->Arg (64)
+    ->UseManualTime();
+// The full path, as the hosted rows run it.
+BENCHMARK_CAPTURE (correctedBlock, mono_correction, Setting::monoCorrection, 2)
+    ->Name ("processBlock/mono_correction")
     ->Arg (512)
     ->Arg (64)
     ->UseManualTime();

@@ -49,3 +49,7 @@ private:
     std::array<vigila::Biquad, sectionsOnSum> onSum{};
     std::array<vigila::Biquad, sectionsPerChannel> leftChain{}, rightChain{};
 };
+
+// The monitor path's seventeen sections; with the correction's twelve per channel, forty-one.
+using Monitor = ReferenceKernel<5, 6>;
+using MonitorAndCorrection = ReferenceKernel<5, 18>;
