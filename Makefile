@@ -8,6 +8,14 @@ FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
 JUCE8_DIR := build/juce8
 DEB_DIR := build/deb
+WINDOWS_DIR := build/windows
+WINDOWS_TEST_DIR := build/windows-test
+# libpng and libjpeg built for Windows, kept between builds.
+WINDOWS_LIBS := build/windows-libs
+# Debian's JUCE package, whose folder a cross build does not search by itself.
+DEBIAN_JUCE := $(firstword $(wildcard /usr/lib/*/cmake/JUCE-*))
+WINDOWS_CONFIGURE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DJUCE_DIR="$(DEBIAN_JUCE)" \
+	-DVIGILA_WINDOWS_LIBS="$(abspath $(WINDOWS_LIBS))"
 # JUCE 8, unchanged, beside the project (as CI has it); any other JUCE 8 checkout will do.
 JUCE8_SOURCE ?= ../shared/juce8
 # Medians of repeated runs: this kind of machine is shared and noisy.
@@ -30,7 +38,7 @@ ifeq ($(strip $(DISPLAY)),)
 endif
 
 .PHONY: all deps release release-build install test test-build test-juce8 test-tsan bench picture fuzz \
-	deb test-deb run clean
+	deb test-deb windows windows-deps test-windows run clean
 
 all: release
 
@@ -112,6 +120,14 @@ deb: deps
 # Checks the package without installing it; the host tests load its unpacked plug-ins and program.
 test-deb: deb test-build
 	$(UNDER_X) ./scripts/test-deb.sh $(DEB_DIR) $(TEST_DIR)
+
+# The Windows VST3, cross-built with Debian's mingw-w64, in $(WINDOWS_DIR).
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CONFIGURE)
+	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target Vigila_VST3
+
+windows-deps:
+	@./scripts/windows-deps.sh $(WINDOWS_LIBS)
 
 run: release
 	$(ARTEFACTS)/Standalone/VIGILA

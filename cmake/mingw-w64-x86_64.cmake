@@ -22,3 +22,6 @@ set (vigila_static_runtime "-static-libgcc -static-libstdc++ -static")
 set (CMAKE_EXE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
 set (CMAKE_SHARED_LINKER_FLAGS_INIT "${vigila_static_runtime}")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
+
+# A Release plug-in ships without its symbols (half its size).
+set (CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
