@@ -4,14 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <complex>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
+#include <limits>
 #include <optional>
-
-#if defined(_WIN32)
-    #include <stdlib.h>
-#endif
 
 namespace vigila
 {
@@ -31,19 +26,6 @@ namespace vigila
             std::string result (text);
             toUpperCase (result);
             return result;
-        }
-
-        // strtod in the "C" locale: a host that switched the process to a locale with a decimal
-        // comma must not change how curve files read.
-        double strtodInCLocale (const char* text, char** end)
-        {
-#if defined(_WIN32)
-            static const _locale_t cLocale = _create_locale (LC_NUMERIC, "C");
-            return _strtod_l (text, end, cLocale);
-#else
-            static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", locale_t{});
-            return strtod_l (text, end, cLocale);
-#endif
         }
 
         std::vector<std::string_view> tokensOf (std::string_view line)
@@ -104,6 +86,140 @@ namespace vigila
             }
 
             return false;
+        }
+
+        bool isDecimalDigit (char c)
+        {
+            return c >= '0' && c <= '9';
+        }
+
+        bool isHexDigit (char c)
+        {
+            return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        }
+
+        size_t endOfDigits (std::string_view text, size_t position, bool (*isDigit) (char))
+        {
+            while (position < text.size() && isDigit (text[position]))
+                ++position;
+
+            return position;
+        }
+
+        // How much of the text, after its sign and "0x", strtod reads as a number: digits around
+        // at most one point, at least one digit, then an exponent ('e', or 'p' in hexadecimal)
+        // only when digits follow its mark and sign. The extent is decided here, not left to
+        // from_chars: libstdc++'s takes "p+-3" as an exponent where strtod stops at the 'p'.
+        size_t lengthOfNumber (std::string_view text, bool isHex)
+        {
+            const auto isDigit = isHex ? isHexDigit : isDecimalDigit;
+            auto end = endOfDigits (text, 0, isDigit);
+            const bool hasPoint = end < text.size() && text[end] == '.';
+            const bool hasDigits = end > 0 || (hasPoint && end + 1 < text.size() && isDigit (text[end + 1]));
+
+            if (! hasDigits)
+                return 0;
+
+            if (hasPoint)
+                end = endOfDigits (text, end + 1, isDigit);
+
+            const std::string_view exponentMark = isHex ? "pP" : "eE";
+
+            if (end < text.size() && exponentMark.find (text[end]) != std::string_view::npos)
+            {
+                auto exponent = end + 1;
+
+                if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+                    ++exponent;
+
+                if (exponent < text.size() && isDecimalDigit (text[exponent]))
+                    end = endOfDigits (text, exponent, isDecimalDigit);
+            }
+
+            return end;
+        }
+
+        // A number from_chars found out of range lies beyond the largest double or below half
+        // the smallest, so where its first significant digit stands, plus its exponent, tells
+        // which: at or above the units it overflowed.
+        bool overflowed (std::string_view number, bool isHex)
+        {
+            const auto mark = std::min (number.find_first_of (isHex ? "pP" : "eE"), number.size());
+            const auto digits = number.substr (0, mark);
+            const auto point = static_cast<long long> (std::min (digits.find ('.'), digits.size()));
+            const auto firstSignificant = digits.find_first_not_of ("0.");
+
+            if (firstSignificant == std::string_view::npos)
+                return false;
+
+            const auto first = static_cast<long long> (firstSignificant);
+            const auto digitPower = first < point ? point - first - 1 : point - first;
+
+            // Saturated far beyond any digit count a text in memory can hold.
+            constexpr long long exponentLimit = 1'000'000'000'000'000;
+            auto exponentText = number.substr (std::min (mark + 1, number.size()));
+            const bool isNegativeExponent = ! exponentText.empty() && exponentText.front() == '-';
+
+            if (! exponentText.empty() && (exponentText.front() == '-' || exponentText.front() == '+'))
+                exponentText.remove_prefix (1);
+
+            long long exponent = 0;
+
+            for (const auto c : exponentText)
+                exponent = std::min (exponent * 10 + (c - '0'), exponentLimit);
+
+            return digitPower * (isHex ? 4 : 1) + (isNegativeExponent ? -exponent : exponent) >= 0;
+        }
+
+        // What strtod gives in the "C" locale, correctly rounded and the same from every C
+        // runtime, whatever the process's locale (a host may switch it to one with a decimal
+        // comma): a sign, then a decimal or "0x" hexadecimal number, or a word starting "inf" or
+        // "nan". Nothing when no number starts the text.
+        std::optional<double> readNumber (std::string_view text)
+        {
+            const bool isNegative = ! text.empty() && text.front() == '-';
+
+            if (! text.empty() && (text.front() == '-' || text.front() == '+'))
+                text.remove_prefix (1);
+
+            // "0x" counts only with a hexadecimal digit after it; otherwise the 0 alone is read.
+            const bool hasHexPrefix =
+                text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+            const auto hexLength = hasHexPrefix ? lengthOfNumber (text.substr (2), true) : 0;
+            const bool isHex = hexLength > 0;
+            const auto number =
+                isHex ? text.substr (2, hexLength) : text.substr (0, lengthOfNumber (text, false));
+
+            double magnitude = 0.0;
+
+            if (! number.empty())
+            {
+                // from_chars reads the whole of a number so scanned; out of range, it leaves the
+                // magnitude alone and strtod's infinity or zero is decided here.
+                const auto error =
+                    std::from_chars (number.data(),
+                                     number.data() + number.size(),
+                                     magnitude,
+                                     isHex ? std::chars_format::hex : std::chars_format::general)
+                        .ec;
+
+                if (error == std::errc::result_out_of_range)
+                    magnitude = overflowed (number, isHex) ? std::numeric_limits<double>::infinity() : 0.0;
+            }
+            else if (equalsIgnoringCase (text.substr (0, 3), "INF"))
+            {
+                magnitude = std::numeric_limits<double>::infinity();
+            }
+            else if (equalsIgnoringCase (text.substr (0, 3), "NAN"))
+            {
+                magnitude = std::numeric_limits<double>::quiet_NaN();
+            }
+            else
+            {
+                return std::nullopt;
+            }
+
+            return isNegative ? -magnitude : magnitude;
         }
 
         // Values outside the limits are brought inside, never refused.
@@ -513,20 +629,19 @@ namespace vigila
 
     CurveNumber parseCurveNumber (std::string_view token)
     {
-        // strtod reads white space, then at most a run of these characters (digits, signs,
+        // A number is white space, then at most a run of these characters (digits, signs,
         // points, exponents, hexadecimal digits, "inf", "nan(…)"): only that much is copied, so
-        // that a long token costs no more than the part strtod reads.
+        // that a long token costs no more than the part that can be read.
         const auto number = std::min (token.find_first_not_of (" \t\n\v\f\r"), token.size());
         const auto readable = std::min (
             token.find_first_not_of ("0123456789+-.,()_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
                                      number),
             token.size());
-        std::string copy (token.substr (0, readable));
+        std::string copy (token.substr (number, readable - number));
         std::replace (copy.begin(), copy.end(), ',', '.');
 
-        char* end = nullptr;
-        const double value = strtodInCLocale (copy.c_str(), &end);
-        return { end != copy.c_str() && std::isfinite (value), value };
+        const auto value = readNumber (copy);
+        return { value.has_value() && std::isfinite (*value), value.value_or (0.0) };
     }
 
     CurveParseResult parseCurveText (std::string_view utf8Text)

@@ -465,7 +465,7 @@ namespace
 
         struct NumberCase
         {
-            const char* token;
+            std::string token;
             bool isNumber;
             double value;
         };
@@ -486,6 +486,19 @@ namespace
             { "-Infinity", false, -infinity },
             { "1e999", false, infinity },
             { "nan", false, std::numeric_limits<double>::quiet_NaN() },
+            { "0x10", true, 16.0 },
+            { "0x1p3", true, 8.0 },
+            { "0x", true, 0.0 },
+            { "0x8p+-3", true, 8.0 },
+            { "+-3", false, 0.0 },
+            { "1e-999", true, 0.0 },
+            { "4,9e-324", true, std::numeric_limits<double>::denorm_min() },
+            // 0.504 of the last place rounds up (glibc 2.36's strtod rounds it down).
+            { "0x29874d45d06e,81p-1074", true, 0x29874d45d06f * std::numeric_limits<double>::denorm_min() },
+            { "Infinity", false, infinity },
+            { "nan(1)", false, std::numeric_limits<double>::quiet_NaN() },
+            { "1" + std::string (400, '0'), false, infinity },
+            { "0," + std::string (400, '0') + "1", true, 0.0 },
         };
 
         for (const auto& c : cases)
