@@ -1,7 +1,7 @@
 #pragma once
 
 #include "curves/Curve.h"
-#include "engine/DoublePair.h"
+#include "engine/DoubleQuad.h"
 
 #include <array>
 
@@ -42,6 +42,10 @@ namespace vigila
         // A channel's section k with its coefficients and state (channel 0 left, 1 right).
         Biquad channelSection (int channel, int k) const noexcept;
 
+        // AVX2 when the processor has it; a test may ask for the baseline. Not while a block runs.
+        void useKernels (KernelSet wanted) noexcept { kernels = availableKernelSet (wanted); }
+        KernelSet kernelsInUse() const noexcept { return kernels; }
+
     private:
         void processStereo (float* left, float* right, int numSamples) noexcept;
         void processMono (float* samples, int numSamples) noexcept;
@@ -55,5 +59,6 @@ namespace vigila
         double mixStep = 0.0;
         int rampSamplesLeft = 0;
         bool enabled = false;
+        KernelSet kernels = widestKernelSet();
     };
 } // namespace vigila

@@ -36,6 +36,20 @@ namespace vigila
 
     void MonitorFilters::run (const float* left, const float* right, int numSamples, Bands& bands) noexcept
     {
+#if VIGILA_AVX2
+        if (kernels == KernelSet::avx2)
+        {
+            runQuads (left, right, numSamples, bands);
+            return;
+        }
+#endif
+
+        runPairs (left, right, numSamples, bands);
+    }
+
+    void
+    MonitorFilters::runPairs (const float* left, const float* right, int numSamples, Bands& bands) noexcept
+    {
         for (int i = 0; i < numSamples; ++i)
             bands.inputs[i] = DoublePair::of (left[i], right[i]).finiteOrZero();
 
@@ -59,6 +73,51 @@ namespace vigila
 
         highs[0] = h0, highs[1] = h1, lowsSmall[0] = l0, lowsSmall[1] = l1, smallLast = last;
     }
+
+#if VIGILA_AVX2
+    // Four chains in one register: the mids' first two sections beside the highs', then the mids'
+    // last two beside the mono sum's lows and small speaker. One pass, every state in registers.
+    VIGILA_AVX2_TARGET void
+    MonitorFilters::runQuads (const float* left, const float* right, int numSamples, Bands& bands) noexcept
+    {
+        int read = 0;
+
+        for (; read + 1 < numSamples; read += 2)
+            DoubleQuad::loadFloats (left + read, right + read)
+                .finiteOrZero()
+                .storePairs (bands.inputs + read);
+
+        for (; read < numSamples; ++read)
+            bands.inputs[read] = DoublePair::of (left[read], right[read]).finiteOrZero();
+
+        auto midsHighs0 = BiquadQuad::load (mids[0], highs[0]);
+        auto midsHighs1 = BiquadQuad::load (mids[1], highs[1]);
+        auto midsLowsSmall0 = BiquadQuad::load (mids[2], lowsSmall[0]);
+        auto midsLowsSmall1 = BiquadQuad::load (mids[3], lowsSmall[1]);
+        auto last = smallLast;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto input = bands.inputs[i];
+            const auto midsHighs = midsHighs1.process (midsHighs0.process (DoubleQuad::of (input, input)));
+            bands.highs[i] = midsHighs.high();
+
+            const auto monoSum = input.sumOfLanes() * DoublePair::both (0.5);
+            const auto midsLowsSmall =
+                midsLowsSmall1.process (midsLowsSmall0.process (midsHighs.withHigh (monoSum)));
+            bands.mids[i] = midsLowsSmall.low();
+
+            const auto lowsAndSmall = midsLowsSmall.high();
+            bands.lowsSmall[i] = DoublePair::blend (lowsAndSmall, last.process (lowsAndSmall));
+        }
+
+        midsHighs0.storeState (mids[0], highs[0]);
+        midsHighs1.storeState (mids[1], highs[1]);
+        midsLowsSmall0.storeState (mids[2], lowsSmall[0]);
+        midsLowsSmall1.storeState (mids[3], lowsSmall[1]);
+        smallLast = last;
+    }
+#endif
 
     std::array<Biquad, 5> MonitorFilters::monoSumSections() const noexcept
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DoublePair.h"
+#include "engine/DoubleQuad.h"
 
 #include <array>
 
@@ -39,10 +39,21 @@ namespace vigila
         std::array<Biquad, 5> monoSumSections() const noexcept;
         std::array<Biquad, 6> channelSections (int channel) const noexcept;
 
+        // AVX2 when the processor has it; a test may ask for the baseline. Not while a block runs.
+        void useKernels (KernelSet wanted) noexcept { kernels = availableKernelSet (wanted); }
+        KernelSet kernelsInUse() const noexcept { return kernels; }
+
     private:
+        void runPairs (const float* left, const float* right, int numSamples, Bands& bands) noexcept;
+#if VIGILA_AVX2
+        VIGILA_AVX2_TARGET void
+        runQuads (const float* left, const float* right, int numSamples, Bands& bands) noexcept;
+#endif
+
         BiquadPair mids[4];      // left | right
         BiquadPair highs[2];     // left | right
         BiquadPair lowsSmall[2]; // lows | small speaker
         BiquadPair smallLast;    // a silent section | the small speaker's low-pass
+        KernelSet kernels = widestKernelSet();
     };
 } // namespace vigila

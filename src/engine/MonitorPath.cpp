@@ -1,6 +1,6 @@
 #include "engine/MonitorPath.h"
 
-#include "engine/DoublePair.h"
+#include "engine/DoubleQuad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +65,68 @@ namespace vigila
                 out.storeAsFloats (left, right);
             }
         };
+
+        // Settled gains over samples [from, to).
+        void writeSettled (const PairedGains& gains,
+                           const MonitorFilters::Bands& bands,
+                           int from,
+                           int to,
+                           float* left,
+                           float* right) noexcept
+        {
+            for (int i = from; i < to; ++i)
+                gains.write (bands, i, left + i, right + i);
+        }
+
+#if VIGILA_AVX2
+        // The same sums as PairedGains::write, two samples at a time.
+        VIGILA_AVX2_TARGET void writeSettledInQuads (const PairedGains& gains,
+                                                     const MonitorFilters::Bands& bands,
+                                                     int from,
+                                                     int to,
+                                                     float* left,
+                                                     float* right) noexcept
+        {
+            const auto fromLeft = DoubleQuad::both (gains.fromLeft);
+            const auto fromRight = DoubleQuad::both (gains.fromRight);
+            const auto lowsSmall = DoubleQuad::both (gains.lowsSmall);
+            const auto mids = DoubleQuad::both (gains.mids);
+            const auto highs = DoubleQuad::both (gains.highs);
+            int i = from;
+
+            for (; i + 1 < to; i += 2)
+            {
+                const auto shared = (lowsSmall * DoubleQuad::loadPairs (bands.lowsSmall + i)).sumOfLanes();
+                const auto inputs = DoubleQuad::loadPairs (bands.inputs + i);
+                const auto a = inputs.broadcastLane0();
+                const auto b = inputs.broadcastLane1();
+                const auto out = ((fromLeft * a + fromRight * b) + shared)
+                                 + mids * DoubleQuad::loadPairs (bands.mids + i)
+                                 + highs * DoubleQuad::loadPairs (bands.highs + i);
+                out.storeAsFloats (left + i, right + i);
+            }
+
+            writeSettled (gains, bands, i, to, left, right);
+        }
+#endif
+
+        void writeSettled ([[maybe_unused]] KernelSet kernels,
+                           const PairedGains& gains,
+                           const MonitorFilters::Bands& bands,
+                           int from,
+                           int to,
+                           float* left,
+                           float* right) noexcept
+        {
+#if VIGILA_AVX2
+            if (kernels == KernelSet::avx2)
+            {
+                writeSettledInQuads (gains, bands, from, to, left, right);
+                return;
+            }
+#endif
+            writeSettled (gains, bands, from, to, left, right);
+        }
     } // namespace
 
     void MonitorPath::setMode (int index) noexcept
@@ -182,8 +244,7 @@ namespace vigila
             {
                 const auto gains = PairedGains::load (current);
 
-                for (; i < length; ++i)
-                    gains.write (bands, i, chunkLeft + i, chunkRight + i);
+                writeSettled (sections.kernelsInUse(), gains, bands, i, length, chunkLeft, chunkRight);
             }
         }
     }

@@ -41,6 +41,7 @@ namespace vigila
         double getSampleRate() const noexcept { return sampleRate; }
 
         const MonitorFilters& filters() const noexcept { return sections; }
+        void useKernels (KernelSet wanted) noexcept { sections.useKernels (wanted); }
 
     private:
         void retarget() noexcept;

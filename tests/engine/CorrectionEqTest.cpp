@@ -318,6 +318,89 @@ namespace
         }
     }
 
+    // Each instruction set the stage runs on, on the same signal, switching and curves (every count
+    // of sections, blocks from one sample to several stretches long), gives the plain reference's
+    // bits.
+    TEST (CorrectionEq, EveryKernelSetGivesTheReferenceBits)
+    {
+        using vigila::KernelSet;
+
+        for (const auto channels : { 2, 1 })
+        {
+            SCOPED_TRACE (channels);
+            std::mt19937 random (static_cast<std::uint32_t> (channels) + 20);
+            CorrectionEq baseline, avx2;
+            ReferenceCorrection reference;
+            EXPECT_EQ (baseline.kernelsInUse(), vigila::widestKernelSet());
+            baseline.useKernels (KernelSet::baseline);
+            avx2.useKernels (KernelSet::avx2);
+            EXPECT_EQ (baseline.kernelsInUse(), KernelSet::baseline);
+            EXPECT_EQ (avx2.kernelsInUse(), vigila::widestKernelSet());
+
+            const auto forEach = [&] (auto&& action)
+            {
+                action (baseline);
+                action (avx2);
+                action (reference);
+            };
+            forEach ([] (auto& stage) { stage.prepare (48000.0); });
+
+            auto baselineAudio = signals::noise (channels, 80000, 21);
+            baselineAudio.setSample (0, 300, std::numeric_limits<float>::quiet_NaN());
+            baselineAudio.setSample (channels - 1, 301, -std::numeric_limits<float>::infinity());
+            auto avx2Audio = baselineAudio, expected = baselineAudio;
+            const juce::ScopedNoDenormals noDenormals;
+
+            for (int start = 0; start < expected.getNumSamples();)
+            {
+                const auto longest = random() % 3 == 0 ? 12u : 700u;
+                const int length =
+                    std::min (1 + static_cast<int> (random() % longest), expected.getNumSamples() - start);
+
+                if (random() % 4 == 0)
+                {
+                    const bool on = random() % 4 != 0;
+                    forEach ([on] (auto& stage) { stage.setEnabled (on); });
+                }
+
+                if (random() % 3 == 0)
+                {
+                    const auto design =
+                        vigila::designCurve (variedCurve (static_cast<int> (random() % 14), -2.0), 48000.0);
+                    forEach ([&design] (auto& stage) { stage.installDesign (design); });
+                }
+
+                const auto play = [&] (auto& stage, Buffer& audio) {
+                    stage.process (audio.getWritePointer (0) + start,
+                                   audio.getWritePointer (channels - 1) + start,
+                                   length);
+                };
+                play (baseline, baselineAudio);
+                play (avx2, avx2Audio);
+                play (reference, expected);
+                start += length;
+            }
+
+            EXPECT_TRUE (signals::bitIdentical (baselineAudio, expected));
+            EXPECT_TRUE (signals::bitIdentical (avx2Audio, expected));
+            EXPECT_TRUE (signals::bitIdentical (baselineAudio, avx2Audio));
+
+            // The outputs are rounded to float; the sections' double states show every bit.
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (int k = 0; k < vigila::maximumBands; ++k)
+                {
+                    const auto a = baseline.channelSection (channel, k), b = avx2.channelSection (channel, k);
+                    EXPECT_EQ (std::memcmp (&a, &b, sizeof (a)), 0)
+                        << "channel " << channel << ", section " << k;
+                }
+            }
+        }
+
+        if (vigila::widestKernelSet() != KernelSet::avx2)
+            GTEST_SKIP() << "this processor has no AVX2: only the baseline kernels ran";
+    }
+
     // Through the processor, as the editor and the host drive it.
     TEST (CorrectionInProcessor, OnlyTheLastOfTwoQuickCurvesIsInstalled)
     {

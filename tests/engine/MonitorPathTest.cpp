@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -454,5 +455,86 @@ namespace
                 EXPECT_TRUE (signals::bitIdentical (audio, expected));
             }
         }
+    }
+
+    // Each instruction set the filters run on, on the same signal and settings, gives the plain
+    // reference's bits, also in blocks of one or a few samples (the wider kernels take two samples
+    // at a time and finish odd ones alone).
+    TEST (MonitorPath, EveryKernelSetGivesTheReferenceBits)
+    {
+        using vigila::KernelSet;
+
+        for (const auto channels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channel(s)");
+            std::mt19937 random (static_cast<std::uint32_t> (channels));
+            MonitorPath baseline, avx2;
+            ReferenceMonitor reference;
+            EXPECT_EQ (baseline.filters().kernelsInUse(), vigila::widestKernelSet());
+            baseline.useKernels (KernelSet::baseline);
+            avx2.useKernels (KernelSet::avx2);
+            EXPECT_EQ (baseline.filters().kernelsInUse(), KernelSet::baseline);
+            EXPECT_EQ (avx2.filters().kernelsInUse(), vigila::widestKernelSet());
+
+            const auto forEach = [&] (auto&& action)
+            {
+                action (baseline);
+                action (avx2);
+                action (reference);
+            };
+            forEach ([] (auto& path) { path.prepare (48000.0); });
+
+            auto baselineAudio = withNonFiniteSamples (signals::noise (channels, 60000, 5));
+            auto avx2Audio = baselineAudio, expected = baselineAudio;
+            const juce::ScopedNoDenormals noDenormals;
+
+            for (int start = 0; start < expected.getNumSamples();)
+            {
+                const auto longest = random() % 4 == 0 ? 9u : 900u;
+                const int length =
+                    std::min (1 + static_cast<int> (random() % longest), expected.getNumSamples() - start);
+
+                // Settings change now and then, so that the gains also rest between ramps.
+                if (random() % 4 == 0)
+                {
+                    const int mode = static_cast<int> (random() % 10);
+                    const bool dim = random() % 3 == 0;
+                    const float volume = static_cast<float> (static_cast<int> (random() % 200) - 150) / 10.0f;
+                    forEach (
+                        [&] (auto& path)
+                        {
+                            path.setMode (mode);
+                            path.setDim (dim);
+                            path.setVolume (volume);
+                        });
+                }
+
+                const auto play = [&] (auto& path, Buffer& audio) {
+                    path.process (audio.getWritePointer (0) + start,
+                                  audio.getWritePointer (channels - 1) + start,
+                                  length);
+                };
+                play (baseline, baselineAudio);
+                play (avx2, avx2Audio);
+                play (reference, expected);
+                start += length;
+            }
+
+            EXPECT_TRUE (signals::bitIdentical (baselineAudio, expected));
+            EXPECT_TRUE (signals::bitIdentical (avx2Audio, expected));
+            EXPECT_TRUE (signals::bitIdentical (baselineAudio, avx2Audio));
+
+            // The outputs are rounded to float; the filters' double states show every bit.
+            const auto sameBits = [] (const auto& a, const auto& b)
+            { return std::memcmp (a.data(), b.data(), sizeof (a)) == 0; };
+            EXPECT_TRUE (sameBits (baseline.filters().monoSumSections(), avx2.filters().monoSumSections()));
+            EXPECT_TRUE (
+                sameBits (baseline.filters().channelSections (0), avx2.filters().channelSections (0)));
+            EXPECT_TRUE (
+                sameBits (baseline.filters().channelSections (1), avx2.filters().channelSections (1)));
+        }
+
+        if (vigila::widestKernelSet() != KernelSet::avx2)
+            GTEST_SKIP() << "this processor has no AVX2: only the baseline kernels ran";
     }
 } // namespace
