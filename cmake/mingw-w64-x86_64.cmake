@@ -7,8 +7,10 @@ set (vigila_mingw x86_64-w64-mingw32)
 set (CMAKE_C_COMPILER ${vigila_mingw}-gcc-posix)
 set (CMAKE_CXX_COMPILER ${vigila_mingw}-g++-posix)
 set (CMAKE_RC_COMPILER ${vigila_mingw}-windres)
-set (CMAKE_AR ${vigila_mingw}-gcc-ar-posix CACHE FILEPATH "")
-set (CMAKE_RANLIB ${vigila_mingw}-gcc-ranlib-posix CACHE FILEPATH "")
+# binutils' own archiver: gcc-ar's link-time-optimisation plug-in (nothing here uses LTO)
+# spends minutes indexing JUCE's large objects.
+set (CMAKE_AR ${vigila_mingw}-ar CACHE FILEPATH "")
+set (CMAKE_RANLIB ${vigila_mingw}-ranlib CACHE FILEPATH "")
 
 # Programs from the build machine, libraries and headers from the target only; CMake packages
 # from both, since JUCE's package is plain CMake plus a build-machine helper.

@@ -11,6 +11,16 @@ juce::Array<juce::File> themesMenuFiles()
     return files;
 }
 
+namespace
+{
+    // Whether the file is the one of that name, as this system's file names go: on Windows and
+    // macOS "Alba" and "alba" name the same file.
+    bool isTheFileNamed (const juce::File& file, const juce::String& name)
+    {
+        return name.isNotEmpty() && file == file.getSiblingFile (name);
+    }
+} // namespace
+
 juce::PopupMenu buildThemesMenu (UserSettings& settings, const juce::Array<juce::File>& files)
 {
     const auto current = currentThemeFileName();
@@ -31,7 +41,7 @@ juce::PopupMenu buildThemesMenu (UserSettings& settings, const juce::Array<juce:
             menu.addItem (firstThemeFileItem + i,
                           file.getFileNameWithoutExtension(),
                           true,
-                          file.getFileName() == current);
+                          isTheFileNamed (file, current));
         }
     }
 

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#if JUCE_WINDOWS
+    #include "support/ImportPatch.h"
+
+    #include <windows.h>
+
+    #include <shellapi.h> // builds on windows.h
+#else
+    #include <csignal>
+    #include <fcntl.h>
+    #include <sys/stat.h>
+    #include <sys/wait.h>
+    #include <unistd.h>
+#endif
 
 namespace
 {
@@ -141,6 +150,7 @@ namespace
         EXPECT_FALSE (readThemeFile (themeFile ("reference.fltema", cutReference)).has_value());
     }
 
+#if ! JUCE_WINDOWS
     // A FIFO waits for a writer, /dev/zero never ends, and the file system gives both a size of
     // 0: neither may hang the host or fill its memory, as a chosen theme or as the stored one.
     TEST_F (ThemeFiles, OnlyRegularFilesAreReadAndNeverBeyondTheLimit)
@@ -175,6 +185,7 @@ namespace
         ASSERT_TRUE (real.createSymbolicLink (link, false));
         EXPECT_TRUE (readThemeFile (link).has_value());
     }
+#endif
 
     // A full disk or quota while a theme is saved over an existing one: that theme stays whole.
     TEST_F (ThemeFiles, AWriteThatFailsLeavesTheOldThemeAsItWas)
@@ -358,6 +369,7 @@ namespace
             EXPECT_EQ (themeFileNamed (name), std::nullopt) << name;
     }
 
+#if ! JUCE_WINDOWS
     int countOwnThreads()
     {
         return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
@@ -426,6 +438,44 @@ namespace
 
         kill (openerPid, SIGTERM);
     }
+#else
+    // What the shell is asked: to open the folder, named as it is, nothing read as arguments.
+    struct ShellRequest
+    {
+        std::wstring verb, file;
+        bool hasParameters = false;
+        int calls = 0;
+    };
+
+    ShellRequest shellRequest;
+
+    HINSTANCE WINAPI recordShellRequest (HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, INT)
+    {
+        shellRequest.verb = verb != nullptr ? verb : L"";
+        shellRequest.file = file != nullptr ? file : L"";
+        shellRequest.hasParameters = parameters != nullptr;
+        ++shellRequest.calls;
+        return reinterpret_cast<HINSTANCE> (static_cast<INT_PTR> (33)); // above 32: success
+    }
+
+    TEST_F (ThemeFiles, OpeningAFolderAsksTheShellToOpenThatFolder)
+    {
+        const auto system =
+            patchImports ("SHELL32.dll", "ShellExecuteW", reinterpret_cast<void*> (&recordShellRequest));
+        ASSERT_NE (system, nullptr);
+
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto folder = home.getChildFile ("it's a %PATH% & ^folder");
+        ASSERT_TRUE (folder.createDirectory());
+
+        showInFileBrowser (folder);
+        EXPECT_EQ (shellRequest.calls, 1);
+        EXPECT_EQ (shellRequest.verb, L"open");
+        EXPECT_EQ (juce::String (shellRequest.file.c_str()), folder.getFullPathName());
+        EXPECT_FALSE (shellRequest.hasParameters);
+        patchImports ("SHELL32.dll", "ShellExecuteW", system);
+    }
+#endif
 
     TEST_F (ThemeFiles, OpeningTheFolderCreatesItAndHandsItToTheOpener)
     {
@@ -435,6 +485,7 @@ namespace
         openThemesFolder ([&] (const juce::File& folder) { opened.add (folder); });
         EXPECT_TRUE (themesFolder().isDirectory());
         EXPECT_EQ (opened, juce::Array<juce::File> ({ themesFolder() }));
-        EXPECT_TRUE (themesFolder().getFullPathName().endsWith ("Ferrolira/Temas"));
+        EXPECT_TRUE (themesFolder().getFullPathName().endsWith ("Ferrolira" + juce::File::getSeparatorString()
+                                                                + "Temas"));
     }
 } // namespace

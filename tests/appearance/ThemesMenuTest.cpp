@@ -109,9 +109,18 @@ namespace
         using ::testing::EndsWith;
         const auto lines = describe (buildThemesMenu (settings, themesMenuFiles()));
         EXPECT_THAT (lines, Contains (EndsWith (" Alba.copia")));
-        EXPECT_THAT (lines, Contains (EndsWith (" Alba [x]")));
-        EXPECT_THAT (lines, Contains (EndsWith (" alba"))); // the same name in another case
-        EXPECT_THAT (lines, ::testing::Not (Contains (EndsWith ("alba [x]"))));
+
+        if (juce::File::areFileNamesCaseSensitive())
+        {
+            EXPECT_THAT (lines, Contains (EndsWith (" Alba [x]")));
+            EXPECT_THAT (lines, Contains (EndsWith (" alba"))); // the same name in another case
+            EXPECT_THAT (lines, ::testing::Not (Contains (EndsWith ("alba [x]"))));
+        }
+        else
+        {
+            // There "alba" was written over the file in use, which it names as well as "Alba".
+            EXPECT_THAT (lines, Contains (EndsWith (" alba [x]")));
+        }
     }
 
     TEST_F (ThemesMenu, With150FilesListsTheFirst100AndTheLastEntriesStillWork)

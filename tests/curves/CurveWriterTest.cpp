@@ -143,24 +143,38 @@ namespace
     }
 
     // Switches the process's number formatting to German, with its decimal comma, for as long as
-    // it lives, as some hosts do. The build generates that locale into its own folder.
+    // it lives, as some hosts do. On Linux the build generates that locale into its own folder;
+    // Windows has it built in.
     class ScopedCommaLocale
     {
     public:
         ScopedCommaLocale()
             : previous (std::setlocale (LC_NUMERIC, nullptr))
+#if defined(_WIN32)
+            , locales ({})
+        {
+            const auto* const german = "German_Germany.1252";
+#else
             , locales ({ { "LOCPATH", VIGILA_TEST_LOCALES } })
         {
-            active = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr
+            const auto* const german = "de_DE.UTF-8";
+#endif
+            active = std::setlocale (LC_NUMERIC, german) != nullptr
                      && std::string (std::localeconv()->decimal_point) == ",";
         }
 
-        ~ScopedCommaLocale() { std::setlocale (LC_NUMERIC, previous.c_str()); }
+        ~ScopedCommaLocale()
+        {
+            std::setlocale (LC_NUMERIC, previous.c_str());
+        }
 
         ScopedCommaLocale (const ScopedCommaLocale&) = delete;
         ScopedCommaLocale& operator= (const ScopedCommaLocale&) = delete;
 
-        bool isActive() const { return active; }
+        bool isActive() const
+        {
+            return active;
+        }
 
     private:
         std::string previous;

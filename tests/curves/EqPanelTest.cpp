@@ -22,7 +22,9 @@
 #include <tuple>
 #include <vector>
 
-#include <sys/stat.h>
+#if ! JUCE_WINDOWS
+    #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -976,7 +978,14 @@ namespace
             { false, "", "curva.txt" },
             { true, "HD 650 (2018)", "HD 650 (2018).txt" },
             { true, "Sennheiser HD 650, 2018", "Sennheiser HD 650, 2018.txt" },
+#if JUCE_WINDOWS
+            // Windows refuses these in a file name, and drops dots and spaces at its end itself.
+            { true, "AKG K-701 #2; \"calibrada\" @casa", "AKG K-701 #2; -calibrada- @casa.txt" },
+            { true, "a<b>c:d|e?f*g\\h", "a-b-c-d-e-f-g-h.txt" },
+            { true, "HD 650. ", "HD 650.txt" },
+#else
             { true, "AKG K-701 #2; \"calibrada\" @casa", "AKG K-701 #2; \"calibrada\" @casa.txt" },
+#endif
             { true, "~HD650", "HD650.txt" },
             { true, "~root", "root.txt" },
             { true, "..hidden", "hidden.txt" },
@@ -1080,6 +1089,7 @@ namespace
         }
     }
 
+#if ! JUCE_WINDOWS
     // A FIFO would wait for a writer for ever and freeze the host; /dev/zero would fill its
     // memory. Both have the size 0 a small file has. LOAD finds no usable filters in them.
     TEST_F (PanelTest, LoadNeitherWaitsForAFifoNorReadsADeviceWithoutEnd)
@@ -1106,6 +1116,7 @@ namespace
                 }));
         }
     }
+#endif
 
     TEST_F (PanelTest, ShowsItsTextsAndTipsInBothLanguages)
     {

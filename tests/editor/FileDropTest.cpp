@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#if ! JUCE_WINDOWS
+    #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -160,6 +162,7 @@ namespace
         EXPECT_EQ (outcomeOf (open), before);
     }
 
+#if ! JUCE_WINDOWS
     // Taken, since its name says curve, and answered as LOAD answers it: without waiting.
     TEST_F (FileDrop, AFifoNamedLikeACurveIsAnsweredWithoutWaiting)
     {
@@ -180,5 +183,6 @@ namespace
                        && open.editor().eqPanel.getStatusText().contains ("pipe.txt");
             }));
     }
+#endif
 
 } // namespace

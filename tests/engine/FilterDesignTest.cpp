@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -17,7 +18,7 @@ namespace
     // The magnitude of a cascade, evaluated from its coefficients on the unit circle.
     double cascadeGain (const Sections& sections, double frequencyHz, double sampleRate)
     {
-        const auto zInverse = std::polar (1.0, -2.0 * M_PI * frequencyHz / sampleRate);
+        const auto zInverse = std::polar (1.0, -2.0 * std::numbers::pi * frequencyHz / sampleRate);
         std::complex<double> response = 1.0;
 
         for (const auto& s : sections)
@@ -31,7 +32,8 @@ namespace
     // warping: the digital filter at f behaves as the analog one at tan(pi f / rate).
     double warpedRatio (double frequencyHz, double cornerHz, double sampleRate)
     {
-        return std::tan (M_PI * frequencyHz / sampleRate) / std::tan (M_PI * cornerHz / sampleRate);
+        return std::tan (std::numbers::pi * frequencyHz / sampleRate)
+               / std::tan (std::numbers::pi * cornerHz / sampleRate);
     }
 
     double linkwitzRiley4LowPass (double r)

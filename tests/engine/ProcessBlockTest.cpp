@@ -112,8 +112,11 @@ namespace
             EXPECT_EQ (guard.blockingCalls(), 1);
         }
         {
-            const RealtimeGuard guard;
+            // Locked once first: MinGW's thread library makes a mutex's state at its first lock.
             std::mutex mutex;
+            mutex.lock();
+            mutex.unlock();
+            const RealtimeGuard guard;
             const std::lock_guard held (mutex);
             EXPECT_EQ (guard.blockingCalls(), 1);
             EXPECT_EQ (guard.allocations(), 0);

@@ -6,10 +6,15 @@
 #include "support/HostedVst3.h"
 #include "support/MessageLoop.h"
 #include "support/PluginHost.h"
-#include "support/PrivateXServer.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#if JUCE_WINDOWS
+    #include <windows.h>
+#else
+    #include "support/PrivateXServer.h"
+#endif
 
 #include <atomic>
 #include <thread>
@@ -263,6 +268,36 @@ namespace
         reaper.releaseView();
     }
 
+#if JUCE_WINDOWS
+    //==============================================================================
+    // REAPER sends no modifier keys: the view asks Windows for the keys as the thread REAPER
+    // calls it on (its interface thread) saw them with its last input message. Each thread
+    // keeps its own, so holding Shift there touches no other test.
+    TEST (ReaperViewShift, AWheelNotchWithShiftHeldOnREAPERsThreadMovesATenthOfADecibel)
+    {
+        for (const bool shift : { true, false })
+        {
+            SCOPED_TRACE (shift ? "Shift held" : "no key");
+            PluginHost plugin;
+            auto& embed = embedOf (plugin.processor());
+            Reaper reaper (embed);
+            const auto knob = embed.computeLayout ({ 300.0f, 100.0f }).knob.getCentre();
+
+            std::thread reapersThread (
+                [&]
+                {
+                    MSG none{};
+                    PeekMessageW (&none, nullptr, 0, 0, PM_NOREMOVE); // the thread's input state
+                    BYTE keys[256] = {};
+                    keys[VK_SHIFT] = keys[VK_LSHIFT] = shift ? 0x80 : 0;
+                    SetKeyboardState (keys);
+                    reaper.mouse (reaper::message::mouseWheel, knob, 120);
+                });
+            reapersThread.join();
+            EXPECT_NEAR (plugin.parameterValue ("volume"), shift ? 0.1f : 0.5f, 1e-4f);
+        }
+    }
+#else
     //==============================================================================
     // REAPER sends no modifier keys, and until a window of JUCE's is open JUCE knows none: the
     // view asks the system. On an X server of the test's own, so that holding Shift there
@@ -290,6 +325,7 @@ namespace
         ASSERT_TRUE (server.holdShift (false));
         EXPECT_EXIT (wheelNotchMovesTo (0.5f), testing::ExitedWithCode (0), "");
     }
+#endif
 
     //==============================================================================
     // The built plug-in, hosted by JUCE, whose VST3 wrapper drops gestures made off its message

@@ -1,12 +1,20 @@
 #include "settings/UserSettings.h"
 #include "support/ChildProcessCheck.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScopedUserLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
+
+#if JUCE_WINDOWS
+    #include <windows.h>
+
+    #include <shlobj.h> // builds on windows.h
+#else
+    #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -45,6 +53,25 @@ namespace
         bool expectEnglish;
     };
 
+#if JUCE_WINDOWS
+    TEST_F (UserSettingsTest, LanguageWithoutFileFollowsTheLanguageWindowsReports)
+    {
+        const std::pair<const char*, bool> cases[] = {
+            { "es", false },
+            { "en", true },
+            { "pt", true },
+            { nullptr, true },
+        };
+
+        for (const auto& [language, expectEnglish] : cases)
+        {
+            SCOPED_TRACE (language != nullptr ? language : "(Windows does not answer)");
+            const ScopedUserLocale locale (language);
+            UserSettings settings;
+            EXPECT_EQ (settings.isEnglish(), expectEnglish);
+        }
+    }
+#else
     TEST_F (UserSettingsTest, LanguageWithoutFileFollowsTheLocale)
     {
         const LocaleCase cases[] = {
@@ -67,6 +94,7 @@ namespace
             EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
         }
     }
+#endif
 
     TEST_F (UserSettingsTest, StoredLanguageWinsOverTheLocale)
     {
@@ -85,8 +113,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.stored);
-            const ScopedEnvironment locale (
-                { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", c.locale } });
+            const ScopedUserLocale locale (c.locale);
             writeSettingsFile ({ { "lang", c.stored } });
             UserSettings settings;
             EXPECT_EQ (settings.isEnglish(), c.expectEnglish);
@@ -110,8 +137,7 @@ namespace
 
     TEST_F (UserSettingsTest, MalformedFileReadsAsEmptyUntilASaveReplacesIt)
     {
-        const ScopedEnvironment locale (
-            { { "LC_ALL", nullptr }, { "LC_MESSAGES", nullptr }, { "LANG", "es_ES.UTF-8" } });
+        const ScopedUserLocale locale ("es_ES.UTF-8");
 
         const std::pair<const char*, const char*> cases[] = {
             { "cut short", "<PROPERTIES><VALUE name=\"lang\" val=" },
@@ -141,6 +167,7 @@ namespace
         }
     }
 
+#if ! JUCE_WINDOWS
     // A FIFO waits for a writer, /dev/zero never ends, and the file system gives both a size of
     // 0: at the settings path, neither may hang the host or fill its memory.
     TEST_F (UserSettingsTest, AFifoOrADeviceReadsAsEmptyWithoutWaitingOrReading)
@@ -183,6 +210,7 @@ namespace
             EXPECT_EQ (storedValue ("tips"), "0");
         }
     }
+#endif
 
     TEST_F (UserSettingsTest, FlagsAreReadOnceThenAnsweredFromTheCache)
     {
@@ -249,12 +277,10 @@ namespace
 
     TEST_F (UserSettingsTest, UnwritableFolderChangesTheFlagForThisProcessOnly)
     {
-        // A plain file where the configuration folder should be: the settings folder cannot exist.
-        const auto configHome = juce::File (std::getenv ("XDG_CONFIG_HOME"));
-        const auto blocker = configHome.getSiblingFile ("not-a-folder");
+        // A plain file where the settings folder should be: the folder cannot exist.
+        const auto blocker = UserSettings::settingsFile().getParentDirectory();
+        ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
         ASSERT_TRUE (blocker.replaceWithText ("x"));
-        const ScopedEnvironment environment (
-            { { "XDG_CONFIG_HOME", blocker.getFullPathName().toRawUTF8() } });
 
         UserSettings settings;
         settings.setTipsEnabled (false);
@@ -281,6 +307,18 @@ namespace
         EXPECT_EQ (storedValue ("temaPropio"), "");
     }
 
+#if JUCE_WINDOWS
+    TEST_F (UserSettingsTest, FileLivesInTheRoamingApplicationDataFolder)
+    {
+        wchar_t appData[MAX_PATH] = {};
+        ASSERT_TRUE (SHGetSpecialFolderPathW (nullptr, appData, CSIDL_APPDATA, FALSE));
+        EXPECT_EQ (UserSettings::settingsFile().getFullPathName(),
+                   juce::String (appData) + "\\Ferrolira\\Vigila.settings");
+        // The test program's own, not the user's.
+        EXPECT_TRUE (juce::File (juce::String (appData))
+                         .isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+    }
+#else
     TEST_F (UserSettingsTest, FileLivesInTheUserConfigurationFolder)
     {
         const juce::String configHome (std::getenv ("XDG_CONFIG_HOME"));
@@ -296,4 +334,5 @@ namespace
                        home + "/.config/Ferrolira/Vigila.settings");
         }
     }
+#endif
 } // namespace

@@ -14,6 +14,20 @@ namespace
     {
         return juce::File (pathUnderTest ("VIGILA_VST3_BUNDLE", VIGILA_VST3_BUNDLE).string());
     }
+
+    // The plug-in's library: the path under test itself where that is the library (JUCE 7 on
+    // Windows is given the DLL inside the bundle), else the one library in the bundle.
+    juce::File bundleLibrary()
+    {
+        const auto path = vst3BundleUnderTest();
+
+        if (path.existsAsFile())
+            return path;
+
+        const auto libraries =
+            path.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+        return libraries.size() == 1 ? libraries[0] : juce::File();
+    }
 } // namespace
 
 HostedVst3::HostedVst3 (double sampleRate, int blockSize)
@@ -90,10 +104,7 @@ ConnectedController::ConnectedController (HostedVst3& hosted,
         throw std::runtime_error ("the hosted plug-in has no VST3 component");
 
     // The bundle's library is already loaded by the host: opening it again shares it.
-    const auto libraries =
-        vst3BundleUnderTest().getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
-
-    if (libraries.size() != 1 || ! parts->module.open (libraries[0].getFullPathName()))
+    if (! parts->module.open (bundleLibrary().getFullPathName()))
         throw std::runtime_error ("cannot open the bundle's library");
 
     using GetFactory = Steinberg::IPluginFactory*(PLUGIN_API*) ();

@@ -33,10 +33,15 @@ public:
 private:
     static void set (const char* name, const char* value)
     {
+#if defined(_WIN32)
+        // An empty value removes the variable on Windows.
+        _putenv_s (name, value == nullptr ? "" : value);
+#else
         if (value == nullptr)
             unsetenv (name);
         else
             setenv (name, value, 1);
+#endif
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <random>
 
 namespace signals
@@ -25,7 +26,8 @@ namespace signals
 
         for (size_t i = 0; i < wave.size(); ++i)
             wave[i] = static_cast<float> (
-                amplitude * std::sin (2.0 * M_PI * frequencyHz * static_cast<double> (i) / sampleRate));
+                amplitude
+                * std::sin (2.0 * std::numbers::pi * frequencyHz * static_cast<double> (i) / sampleRate));
 
         return wave;
     }
@@ -36,7 +38,7 @@ namespace signals
 
         for (int i = from; i < end; ++i)
         {
-            const double phase = 2.0 * M_PI * frequencyHz * i / sampleRate;
+            const double phase = 2.0 * std::numbers::pi * frequencyHz * i / sampleRate;
             sinSum += samples[i] * std::sin (phase);
             cosSum += samples[i] * std::cos (phase);
             sinSquares += std::sin (phase) * std::sin (phase);

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-// Points HOME and XDG_CONFIG_HOME at a new, empty folder for as long as it lives, so that
-// no test reads or writes the real user's files.
+// Points the user's folders at a new, empty folder for as long as it lives, so that no test
+// reads or writes the real user's files: HOME and XDG_CONFIG_HOME on Linux; on Windows, the
+// profile, application-data and Documents folders the shell gives this program's modules.
 class TestHome
 {
 public:
