@@ -83,6 +83,8 @@ namespace openWindows
         for (auto* alert : alertWindows())
             alert->triggerButtonClick (buttonText);
 
-        runMessagesFor (30);
+        // The click and the closing go through the message queue, which a slower machine (or
+        // wine) takes longer to reach.
+        runMessagesUntil ([] { return alertWindows().isEmpty(); }, 2000);
     }
 } // namespace openWindows
