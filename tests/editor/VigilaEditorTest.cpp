@@ -911,6 +911,34 @@ namespace
         int paints = 0;
     };
 
+    // Runs the message loop as the host's would, until a condition holds or the time has passed.
+    // JUCE hands Windows a window's repaints at the display's next vertical blank, which wine,
+    // without a graphics adapter, never reports: there the loop gives the window that moment.
+    bool
+    runWithRepaintsUntil (juce::Component& window, const std::function<bool()>& condition, int milliseconds)
+    {
+        return runMessagesUntil (
+            [&]
+            {
+#if JUCE_WINDOWS
+                if (auto* peer = window.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+#else
+                (void) window;
+#endif
+                return condition();
+            },
+            milliseconds);
+    }
+
+    bool paintsWithin (juce::Component& window, const PaintCounter& counter, int milliseconds)
+    {
+        return runWithRepaintsUntil (
+            window,
+            [&counter] { return counter.paints > 0; },
+            milliseconds);
+    }
+
     TEST (EditorRefresh, AnIdleTickPaintsNothingAndAChangePaintsAtTheNextTick)
     {
         OpenEditor open;
@@ -923,27 +951,28 @@ namespace
         counter.setBounds (editor.statusArea);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        ASSERT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+        ASSERT_TRUE (paintsWithin (editor, counter, 2000));
 
         // The window settles: mapping and exposing it paints it a few times.
         for (int settled = -1; settled != counter.paints;)
         {
             settled = counter.paints;
-            runMessagesFor (200);
+            runWithRepaintsUntil (
+                editor,
+                [] { return false; },
+                200);
         }
 
         counter.paints = 0;
         editor.timerCallback();
-        runMessagesFor (150);
-        EXPECT_EQ (counter.paints, 0);
+        EXPECT_FALSE (paintsWithin (editor, counter, 150));
 
         // Automation alone paints nothing until the tick sees it.
         open.setParameter ("mode", 1.0f);
-        runMessagesFor (150);
-        EXPECT_EQ (counter.paints, 0);
+        EXPECT_FALSE (paintsWithin (editor, counter, 150));
 
         editor.timerCallback();
-        EXPECT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+        EXPECT_TRUE (paintsWithin (editor, counter, 2000));
     }
 
     // Hosts close windows at any moment, also while automation arrives from other threads and
