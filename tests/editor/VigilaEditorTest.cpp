@@ -911,34 +911,6 @@ namespace
         int paints = 0;
     };
 
-    // Runs the message loop as the host's would, until a condition holds or the time has passed.
-    // JUCE hands Windows a window's repaints at the display's next vertical blank, which wine,
-    // without a graphics adapter, never reports: there the loop gives the window that moment.
-    bool
-    runWithRepaintsUntil (juce::Component& window, const std::function<bool()>& condition, int milliseconds)
-    {
-        return runMessagesUntil (
-            [&]
-            {
-#if JUCE_WINDOWS
-                if (auto* peer = window.getPeer())
-                    peer->performAnyPendingRepaintsNow();
-#else
-                (void) window;
-#endif
-                return condition();
-            },
-            milliseconds);
-    }
-
-    bool paintsWithin (juce::Component& window, const PaintCounter& counter, int milliseconds)
-    {
-        return runWithRepaintsUntil (
-            window,
-            [&counter] { return counter.paints > 0; },
-            milliseconds);
-    }
-
     TEST (EditorRefresh, AnIdleTickPaintsNothingAndAChangePaintsAtTheNextTick)
     {
         OpenEditor open;
@@ -951,28 +923,27 @@ namespace
         counter.setBounds (editor.statusArea);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        ASSERT_TRUE (paintsWithin (editor, counter, 2000));
+        ASSERT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
 
         // The window settles: mapping and exposing it paints it a few times.
         for (int settled = -1; settled != counter.paints;)
         {
             settled = counter.paints;
-            runWithRepaintsUntil (
-                editor,
-                [] { return false; },
-                200);
+            runMessagesFor (200);
         }
 
         counter.paints = 0;
         editor.timerCallback();
-        EXPECT_FALSE (paintsWithin (editor, counter, 150));
+        runMessagesFor (150);
+        EXPECT_EQ (counter.paints, 0);
 
         // Automation alone paints nothing until the tick sees it.
         open.setParameter ("mode", 1.0f);
-        EXPECT_FALSE (paintsWithin (editor, counter, 150));
+        runMessagesFor (150);
+        EXPECT_EQ (counter.paints, 0);
 
         editor.timerCallback();
-        EXPECT_TRUE (paintsWithin (editor, counter, 2000));
+        EXPECT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
     }
 
     // Hosts close windows at any moment, also while automation arrives from other threads and
