@@ -19,13 +19,8 @@ packages=(
     lintian desktop-file-utils appstream
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [[ "$status" != "install ok installed" ]]; then
-        missing+=("$package")
-    fi
-done
+source scripts/missing-packages.sh
+find_missing_packages "${packages[@]}"
 
 if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0

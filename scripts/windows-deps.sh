@@ -17,13 +17,8 @@ packages=(
     wine64 wine googletest dpkg-dev cmake xvfb xauth
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [[ "$status" != "install ok installed" ]]; then
-        missing+=("$package")
-    fi
-done
+source scripts/missing-packages.sh
+find_missing_packages "${packages[@]}"
 
 as_root=false
 if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null 2>&1; then
