@@ -133,8 +133,10 @@ namespace
     protected:
         PanelTest()
         {
-            folder =
-                File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("vigila-panel", "");
+            // In this program's own home: test programs run side by side share /tmp, where one's
+            // clean-up could take the other's folder.
+            folder = File::getSpecialLocation (File::userHomeDirectory)
+                         .getNonexistentChildFile ("vigila-panel", "");
             folder.createDirectory();
             panel.setLookAndFeel (&lookAndFeel);
             panel.setSize (608, 236);

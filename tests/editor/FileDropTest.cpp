@@ -43,8 +43,10 @@ namespace
     protected:
         FileDrop()
         {
-            folder =
-                File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("vigila-drop", "");
+            // In this program's own home: test programs run side by side share /tmp, where one's
+            // clean-up could take the other's folder.
+            folder = File::getSpecialLocation (File::userHomeDirectory)
+                         .getNonexistentChildFile ("vigila-drop", "");
             folder.createDirectory();
         }
 
