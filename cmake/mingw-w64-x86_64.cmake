@@ -20,10 +20,12 @@ set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-set (vigila_static_runtime "-static-libgcc -static-libstdc++ -static")
-set (CMAKE_EXE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
-set (CMAKE_SHARED_LINKER_FLAGS_INIT "${vigila_static_runtime}")
-set (CMAKE_MODULE_LINKER_FLAGS_INIT "${vigila_static_runtime}")
+# Linked by lld (in its MinGW mode), which reads gcc's objects as they are.
+set (vigila_link_flags
+     "-static-libgcc -static-libstdc++ -static -wrapper ${CMAKE_CURRENT_LIST_DIR}/mingw-link-with-lld.sh")
+set (CMAKE_EXE_LINKER_FLAGS_INIT "${vigila_link_flags}")
+set (CMAKE_SHARED_LINKER_FLAGS_INIT "${vigila_link_flags}")
+set (CMAKE_MODULE_LINKER_FLAGS_INIT "${vigila_link_flags}")
 
 # A Release plug-in ships without its symbols (half its size).
 set (CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -14,7 +14,7 @@ prefix=$(realpath -m "${1:?usage: scripts/windows-deps.sh PREFIX}")
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-tools mingw-w64-x86-64-dev libz-mingw-w64-dev
-    wine64 wine googletest dpkg-dev cmake xvfb xauth
+    lld wine64 wine googletest dpkg-dev cmake xvfb xauth
 )
 
 source scripts/missing-packages.sh

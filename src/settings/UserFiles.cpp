@@ -84,6 +84,11 @@ namespace vigila
 
     bool replaceFileContents (const juce::File& target, const void* bytes, size_t size)
     {
+        // A folder in the file's place is never the file: some systems' replace calls (wine's
+        // ReplaceFile) would put the file there and lose what the folder held.
+        if (target.isDirectory())
+            return false;
+
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
         {

@@ -18,7 +18,8 @@ namespace vigila
 
     // Replaces the file's contents with these bytes through a hidden temporary file beside it,
     // which takes the file's place only once every byte is written and flushed. False, and the
-    // old file as it was, on any failure: a full disk, a quota, a folder that cannot be written.
+    // old file as it was, on any failure: a full disk, a quota, a folder that cannot be written,
+    // a folder in the file's place.
     bool replaceFileContents (const juce::File& target, const void* bytes, size_t size);
 
     // The same for an XML document in JUCE's default text format (a UTF-8 declaration, lines

@@ -651,8 +651,11 @@ namespace
         void focus (juce::TextEditor& field)
         {
             field.grabKeyboardFocus();
-            dispatchPendingMessages();
-            ASSERT_TRUE (field.hasKeyboardFocus (true));
+            // The window comes to the front through the system's queue (later under wine); only
+            // the window in front shows tips.
+            ASSERT_TRUE (runMessagesUntil (
+                [&field] { return field.hasKeyboardFocus (true) && juce::Process::isForegroundProcess(); },
+                2000));
         }
     };
 

@@ -99,7 +99,7 @@ namespace
 
         box->triggerButtonClick (english() ? "Themes" : "Temas");
         ASSERT_TRUE (runMessagesUntil ([] { return openWindows::alertWindows().isEmpty(); }));
-        runMessagesFor (50);
+        EXPECT_TRUE (runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; }));
         EXPECT_TRUE (menuIsOpen());
         EXPECT_EQ (themeChanges + newThemes, 0);
     }

@@ -911,6 +911,51 @@ namespace
         int paints = 0;
     };
 
+    // Runs the message loop as the host's would, until a condition holds or the time has passed.
+    // JUCE 7 hands Windows a window's repaints at the display's vertical blank, which wine never
+    // reports (its DXGI output cannot wait for one): there the loop gives the window that moment.
+    bool
+    runWithRepaintsUntil (juce::Component& window, const std::function<bool()>& condition, int milliseconds)
+    {
+        return runMessagesUntil (
+            [&]
+            {
+#if JUCE_WINDOWS
+                if (auto* peer = window.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+#else
+                (void) window;
+#endif
+                return condition();
+            },
+            milliseconds);
+    }
+
+    bool paintsWithin (juce::Component& window, const PaintCounter& counter, int milliseconds)
+    {
+        return runWithRepaintsUntil (
+            window,
+            [&counter] { return counter.paints > 0; },
+            milliseconds);
+    }
+
+    // The window a host shows: the plug-in wrapper's opaque frame with the editor inside. (On
+    // the desktop by itself the editor, not opaque, would make a see-through window, which
+    // Windows paints another way.)
+    struct HostFrame : juce::Component
+    {
+        explicit HostFrame (juce::Component& editor)
+        {
+            setOpaque (true);
+            addAndMakeVisible (editor);
+            setSize (editor.getWidth(), editor.getHeight());
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    };
+
     TEST (EditorRefresh, AnIdleTickPaintsNothingAndAChangePaintsAtTheNextTick)
     {
         OpenEditor open;
@@ -921,29 +966,29 @@ namespace
         PaintCounter counter;
         editor.body.addAndMakeVisible (counter);
         counter.setBounds (editor.statusArea);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-        ASSERT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+        HostFrame frame (editor);
+        ASSERT_TRUE (paintsWithin (frame, counter, 2000));
 
         // The window settles: mapping and exposing it paints it a few times.
         for (int settled = -1; settled != counter.paints;)
         {
             settled = counter.paints;
-            runMessagesFor (200);
+            runWithRepaintsUntil (
+                frame,
+                [] { return false; },
+                200);
         }
 
         counter.paints = 0;
         editor.timerCallback();
-        runMessagesFor (150);
-        EXPECT_EQ (counter.paints, 0);
+        EXPECT_FALSE (paintsWithin (frame, counter, 150));
 
         // Automation alone paints nothing until the tick sees it.
         open.setParameter ("mode", 1.0f);
-        runMessagesFor (150);
-        EXPECT_EQ (counter.paints, 0);
+        EXPECT_FALSE (paintsWithin (frame, counter, 150));
 
         editor.timerCallback();
-        EXPECT_TRUE (runMessagesUntil ([&counter] { return counter.paints > 0; }));
+        EXPECT_TRUE (paintsWithin (frame, counter, 2000));
     }
 
     // Hosts close windows at any moment, also while automation arrives from other threads and

@@ -46,6 +46,9 @@ namespace openWindows
 
     void chooseMenuEntry (int entry)
     {
+        // Menus open through the message queue (a combo box's a moment after its click).
+        runMessagesUntil ([] { return popupMenu() != nullptr; });
+
         if (auto* menu = popupMenu())
         {
             for (int i = 0; i < entry; ++i)

@@ -14,8 +14,8 @@ namespace openWindows
     // A pop-up menu's own window, or its panel inside the window it belongs to, while one is open.
     juce::Component* popupMenu();
 
-    // Chooses the nth selectable entry of the open pop-up menu (0 the first) with the arrow
-    // keys and Return, as a user can, then lets the choice arrive.
+    // Chooses the nth selectable entry of the open pop-up menu (0 the first, waiting for the menu
+    // to open) with the arrow keys and Return, as a user can, then lets the choice arrive.
     void chooseMenuEntry (int entry);
 
     // Every window on the desktop.
