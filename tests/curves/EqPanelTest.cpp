@@ -636,6 +636,9 @@ namespace
         {
             panel.setVisible (true);
             panel.addToDesktop (0);
+#if JUCE_WINDOWS
+            panel.toFront (true); // as OpenEditor::show does
+#endif
         }
 
         ~FocusedPanelTest() override

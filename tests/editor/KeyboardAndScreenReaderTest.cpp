@@ -364,8 +364,7 @@ namespace
         EXPECT_EQ (open.processor().getCurve().bands.at (0).type, vigila::lowShelf);
 
         input.key (editor, KeyPress (KeyPress::returnKey));
-        runMessagesFor (50);
-        ASSERT_NE (openWindows::popupMenu(), nullptr);
+        ASSERT_TRUE (runMessagesUntil ([] { return openWindows::popupMenu() != nullptr; }));
         openWindows::chooseMenuEntry (1); // one down from where the list opens
         runMessagesFor (50);
         EXPECT_NE (open.processor().getCurve().bands.at (0).type, vigila::lowShelf);

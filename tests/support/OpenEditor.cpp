@@ -35,6 +35,11 @@ void OpenEditor::show() const
 {
     window->addToDesktop (0);
     window->setVisible (true);
+#if JUCE_WINDOWS
+    // In front, as the window the user works in is: Windows shows tips and keeps menus open only
+    // for the process in front. (A window manager would do it; the test display has none.)
+    window->toFront (true);
+#endif
 }
 
 void OpenEditor::setParameter (const juce::String& id, float plainValue) const
