@@ -31,6 +31,15 @@ void PeerInput::send (juce::Component& target, juce::Point<float> at, juce::Modi
 
 void PeerInput::press (juce::Component& target, juce::Point<float> at, juce::ModifierKeys buttons)
 {
+#if JUCE_WINDOWS
+    // Windows brings a window that is clicked into to the front (menus and tips aside, which
+    // never take it) before the click arrives.
+    if (auto* peer = target.getPeer();
+        peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0
+        && ! peer->isFocused())
+        peer->toFront (true);
+#endif
+
     send (target, at, {}); // the pointer arrives first
     held = buttons;
     send (target, at, held);
