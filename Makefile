@@ -129,12 +129,13 @@ windows: windows-deps
 # The test suite cross-built the same way and run under wine, on the X display the Linux tests
 # use. Wine's server is started first and kept for the run: otherwise the first test's wine
 # helpers hold CTest's output open and the tests run one after another.
-# No build type: JUCE's debug checks are on (nothing defines NDEBUG), but there is no debug
-# information, whose size keeps mingw-w64's linker busy for many minutes per program.
+# No build type: JUCE's debug checks are on (nothing defines NDEBUG), without debug information.
+# The tests run one at a time: Windows has one window in front for the whole session, and a test
+# program's menus and tips stay only while its window is that one.
 test-windows: windows-deps
 	cmake -S . -B $(WINDOWS_TEST_DIR) -DCMAKE_BUILD_TYPE= -DVIGILA_BUILD_TESTS=ON $(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_TEST_DIR) --parallel $(JOBS) --target vigila_tests
-	cd $(WINDOWS_TEST_DIR) && $(UNDER_X) ../../tests/windows/run-tests.sh --output-on-failure --parallel $(JOBS)
+	cd $(WINDOWS_TEST_DIR) && $(UNDER_X) ../../tests/windows/run-tests.sh --output-on-failure
 
 windows-deps:
 	@./scripts/windows-deps.sh $(WINDOWS_LIBS)
