@@ -18,6 +18,15 @@ namespace ui::hostWindow
         // A connection of its own for the question: one made on JUCE's would take in the events
         // waiting there, and JUCE would read those only when more arrived.
         auto& x11 = *juce::X11Symbols::getInstance();
+
+        // What JUCE asked of the server (the window made, placed in the host's) is sent first, so
+        // the question is about the windows as they are. A flush reads nothing in.
+        if (auto* ownDisplay = juce::XWindowSystem::getInstance()->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            x11.xFlush (ownDisplay);
+        }
+
         auto* display = x11.xOpenDisplay (nullptr);
 
         if (display == nullptr)

@@ -590,6 +590,11 @@ void VigilaEditor::fitHostWindow()
 {
     auto* window = getTopLevelComponent();
 
+    // Not on screen yet: a host may place the window in its own only after the first ticks
+    // (JUCE's LV2 wrapper does, when the host is busy), and only then is there a size to tell.
+    if (window->getPeer() == nullptr)
+        return;
+
     // A window of its own (the standalone program's, or this very one) is held by no host.
     if (window == this || dynamic_cast<juce::ResizableWindow*> (window) != nullptr)
     {
@@ -602,7 +607,7 @@ void VigilaEditor::fitHostWindow()
     if (ui::hostWindow::isSmallerThan (*window) && ++hostWindowReminders <= maximumHostWindowReminders)
         ui::hostWindow::remindOfSize (*window);
     else
-        hostWindowFits = window->getPeer() != nullptr;
+        hostWindowFits = true;
 }
 
 void VigilaEditor::timerCallback()
