@@ -55,11 +55,6 @@ namespace
     // it: the header, the body and the footer in their colours, not a blank, clipped window.
     TEST_F (Lv2InJuceHost, TheWindowOpensAtItsSizeAndShowsTheInterface)
     {
-#if JUCE_MAJOR_VERSION >= 8
-        // Known and not yet mended: in JUCE 8's LV2 host the window takes its size but stays black
-        // (the LV2 wrapper's own background), with VIGILA's interface not drawn in it.
-        GTEST_SKIP() << "JUCE 8's LV2 host shows the window black";
-#endif
         std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
         ASSERT_NE (window, nullptr);
         window->setTopLeftPosition (20, 20);
