@@ -65,7 +65,9 @@ if ! have_deb_src; then
     if [[ -f /etc/apt/sources.list ]]; then
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$sources_dir/vigila-deb-src.list"
     fi
-    apt-get update -qq
+    # A third-party archive that publishes no sources fails the update for itself alone; the
+    # Debian archives' sources are still read, and a missing package is reported below.
+    apt-get update -qq || echo "Some archives publish no sources; going on with the others" >&2
 fi
 
 work=$(mktemp -d)
