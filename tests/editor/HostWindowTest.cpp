@@ -37,18 +37,26 @@ namespace
             return holder.getWidth() >= frame.getWidth() && holder.getHeight() >= frame.getHeight();
         }
 
+        // Whether the plug-in's window has moved, and not for the given time.
+        bool quietFor (juce::uint32 milliseconds) const
+        {
+            return movesHeard > 0 && juce::Time::getMillisecondCounter() - lastMoveTime >= milliseconds;
+        }
+
         int movesHeard = 0;
 
     private:
         void componentMovedOrResized (juce::Component&, bool, bool) override
         {
             ++movesHeard;
+            lastMoveTime = juce::Time::getMillisecondCounter();
 
             if (grows)
                 holder.setSize (frame.getWidth(), frame.getHeight());
         }
 
         const bool grows;
+        juce::uint32 lastMoveTime = 0;
         juce::Component holder, frame;
     };
 
@@ -71,11 +79,11 @@ namespace
         OpenEditor open;
         EmbeddingHost host (open.editor(), false);
 
-        runMessagesFor (3000);
+        // Two seconds of ticks, however late a loaded machine runs them.
+        ASSERT_TRUE (runMessagesUntil ([&] { return host.quietFor (1000); }, 15000));
         const auto movesAfterTheReminders = host.movesHeard;
-        EXPECT_GT (movesAfterTheReminders, 0);
 
-        runMessagesFor (500);
+        runMessagesFor (1000);
         EXPECT_EQ (host.movesHeard, movesAfterTheReminders);
         EXPECT_FALSE (host.holdsTheWholeWindow());
     }
